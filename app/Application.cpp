@@ -1,0 +1,131 @@
+#include "app/Application.h"
+
+#include "app/Form.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication() : boxes_(std::make_unique<QtMessageBoxes>())
+{
+    Application = this;
+    endHandler_ = [](int code) { QCoreApplication::exit(code); };
+}
+
+TApplication::~TApplication()
+{
+    DestroyForms();
+    if (Application == this)
+        Application = nullptr;
+}
+
+void TApplication::adopt(std::unique_ptr<TForm> form)
+{
+    forms_.push_back(std::move(form));
+}
+
+TForm* TApplication::MainForm() const
+{
+    return forms_.empty() ? nullptr : forms_.front().get();
+}
+
+std::vector<TForm*> TApplication::Forms() const
+{
+    std::vector<TForm*> out;
+    for (const auto& f : forms_)
+        out.push_back(f.get());
+    return out;
+}
+
+void TApplication::SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes)
+{
+    boxes_ = std::move(boxes);
+}
+
+void TApplication::ShowMessage(const QString& text)
+{
+    boxes_->Message(Title, text);
+}
+
+bool TApplication::Confirm(const QString& text)
+{
+    return boxes_->Confirm(text);
+}
+
+QString TApplication::ErrorText(const QString& message)
+{
+    QString text = message;
+    if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+        text += QLatin1Char('.');
+    return text;
+}
+
+void TApplication::HandleException(const std::exception& e)
+{
+    const auto* ours = dynamic_cast<const Exception*>(&e);
+    const QString message = ours ? ours->Message() : QString::fromUtf8(e.what());
+    boxes_->Error(Title, ErrorText(message));
+}
+
+void TApplication::ShowFatal(const QString& text)
+{
+    boxes_->Fatal(Title, ErrorText(text));
+}
+
+void TApplication::Terminate()
+{
+    if (!ending_) {
+        ending_ = true;
+        // Hiding runs no close handler; the windows are destroyed once the loop is left.
+        for (auto it = forms_.rbegin(); it != forms_.rend(); ++it)
+            (*it)->hide();
+        runShutdownHooks();
+        ended_ = true;
+        exitCode_ = 0;
+        if (endHandler_)
+            endHandler_(0);
+    }
+    throw EImmediateEnd();
+}
+
+void TApplication::EndMessageLoop()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    ended_ = true;
+    exitCode_ = 0;
+    if (endHandler_)
+        endHandler_(0);
+}
+
+int TApplication::Run()
+{
+    if (TForm* main = MainForm())
+        main->Show();
+    int code = 0;
+    if (!ended_)
+        code = QApplication::exec();
+    DestroyForms();
+    return ended_ ? exitCode_ : code;
+}
+
+void TApplication::DestroyForms()
+{
+    ending_ = true;
+    while (!forms_.empty()) {
+        forms_.back().reset();
+        forms_.pop_back();
+    }
+    runShutdownHooks();
+}
+
+void TApplication::runShutdownHooks()
+{
+    if (hooksRun_)
+        return;
+    hooksRun_ = true;
+    for (auto& hook : shutdownHooks_)
+        hook();
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "app/Errors.h"
+#include "app/MessageBoxes.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TForm;
+
+// The application object: title, message boxes, default error handler, the window set
+// and the ways the program ends. One exists per process, reachable as `Application`.
+class TApplication final : public QObject {
+    Q_OBJECT
+public:
+    TApplication();
+    ~TApplication() override;
+
+    QString Title;
+
+    // Creates a form, owned by the application; the first one created is the main form.
+    template <class T>
+    T* CreateForm()
+    {
+        auto form = std::make_unique<T>();
+        T* raw = form.get();
+        adopt(std::move(form));
+        return raw;
+    }
+    TForm* MainForm() const;
+    std::vector<TForm*> Forms() const;
+
+    // Boxes.
+    void ShowMessage(const QString& text);
+    bool Confirm(const QString& text);
+    // The default error handler: error icon, the error's text, a period added when the
+    // last character sorts after ".".
+    void HandleException(const std::exception& e);
+    static QString ErrorText(const QString& message);
+    void ShowFatal(const QString& text);
+
+    IMessageBoxes& Boxes() { return *boxes_; }
+    void SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes);
+
+    // The immediate end: hides every window without running a close handler, runs the
+    // shutdown hooks (database closed), asks the end handler to end the process with
+    // exit code 0, then unwinds the calling handler. Never returns.
+    [[noreturn]] void Terminate();
+    // The normal end: the main window was closed, the message loop ends.
+    void EndMessageLoop();
+    bool Ending() const { return ending_; }
+    bool Ended() const { return ended_; }
+    int ExitCode() const { return exitCode_; }
+
+    // How the process actually ends; the default quits the message loop. Tests replace it.
+    void SetEndHandler(std::function<void(int)> handler) { endHandler_ = std::move(handler); }
+    // Run when the program ends (the database layer closes its connections here).
+    void AddShutdownHook(std::function<void()> hook) { shutdownHooks_.push_back(std::move(hook)); }
+
+    // Shows the main window and runs the message loop; afterwards destroys the windows.
+    int Run();
+    // Destroys every form (reverse order of creation) and runs the shutdown hooks once.
+    void DestroyForms();
+
+private:
+    void adopt(std::unique_ptr<TForm> form);
+    void runShutdownHooks();
+
+    std::vector<std::unique_ptr<TForm>> forms_;
+    std::unique_ptr<IMessageBoxes> boxes_;
+    std::function<void(int)> endHandler_;
+    std::vector<std::function<void()>> shutdownHooks_;
+    bool ending_ = false;
+    bool ended_ = false;
+    bool hooksRun_ = false;
+    int exitCode_ = 0;
+};
+
+extern TApplication* Application;

@@ -1,0 +1,8 @@
+#include "app/Errors.h"
+
+Exception::Exception(QString message) : message_(std::move(message)), utf8_(message_.toUtf8()) {}
+
+EFOpenError::EFOpenError(const QString& path, const QString& reason)
+    : Exception(QStringLiteral("Cannot open file \"%1\". %2").arg(path, reason))
+{
+}

@@ -1,0 +1,134 @@
+#include "app/Form.h"
+
+#include "app/Application.h"
+#include "app/Guard.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+
+QPointer<TForm> TForm::active_;
+
+namespace {
+// The frame a window manager puts around a client area of a classic sizeable window.
+constexpr int FrameWidth = 8;
+constexpr int FrameHeight = 34;
+} // namespace
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
+{
+    setCentralWidget(client_);
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
+}
+
+TForm::~TForm()
+{
+    if (active_ == this)
+        active_ = nullptr;
+}
+
+TForm* TForm::ActiveForm()
+{
+    return active_.data();
+}
+
+void TForm::SetDesignedSize(int outerWidth, int outerHeight)
+{
+    resize(std::max(1, outerWidth - FrameWidth), std::max(1, outerHeight - FrameHeight));
+}
+
+void TForm::SetStayOnTop(bool on)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+}
+
+void TForm::Show()
+{
+    if (Application && Application->Ending())
+        return;
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    setVisible(true);
+    raise();
+    activateWindow();
+    becomeActive();
+}
+
+void TForm::Hide()
+{
+    hide();
+    if (active_ == this)
+        active_ = nullptr;
+}
+
+void TForm::becomeActive()
+{
+    if (active_ == this)
+        return;
+    active_ = this;
+    if (OnActivate)
+        Guard([this] { OnActivate(); });
+}
+
+void TForm::UserActivated()
+{
+    if (!isVisible())
+        return;
+    becomeActive();
+}
+
+bool TForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && !(Application && Application->Ending()))
+        UserActivated();
+    return QMainWindow::event(e);
+}
+
+void TForm::closeEvent(QCloseEvent* e)
+{
+    // Closing never destroys a window; the close handler may keep it open.
+    e->ignore();
+    if (Application && Application->Ending())
+        return;
+    TCloseAction action = TCloseAction::caHide;
+    if (OnClose)
+        Guard([&] { OnClose(action); });
+    if (Application && Application->Ending())
+        return;
+    switch (action) {
+    case TCloseAction::caNone:
+        return;
+    case TCloseAction::caMinimize:
+        showMinimized();
+        return;
+    case TCloseAction::caHide:
+    case TCloseAction::caFree:
+        Hide();
+        break;
+    }
+    if (Application && Application->MainForm() == this)
+        Application->EndMessageLoop();
+}
+
+void TForm::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    if (OnResize && isVisible())
+        Guard([this] { OnResize(); });
+}
+
+void TForm::showEvent(QShowEvent* e)
+{
+    if (desktopCenter_ && !centred_) {
+        centred_ = true;
+        if (QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+            const QRect avail = s->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(avail.center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(e);
+}

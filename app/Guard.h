@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/Application.h"
+
+#include <QObject>
+#include <exception>
+#include <utility>
+
+// Runs an event handler so that no error leaves it into Qt: our errors go to the
+// default error handler, the immediate end unwinds silently. Once the program is
+// ending no handler runs at all.
+template <class F>
+void Guard(F&& handler) noexcept
+{
+    if (Application && Application->Ending())
+        return;
+    try {
+        std::forward<F>(handler)();
+    } catch (const EImmediateEnd&) {
+    } catch (const std::exception& e) {
+        if (Application)
+            Application->HandleException(e);
+    } catch (...) {
+        if (Application)
+            Application->HandleException(Exception(QStringLiteral("Unknown error")));
+    }
+}
+
+// Connects a signal to a handler that runs inside the guard.
+template <class Sender, class Signal, class F>
+QMetaObject::Connection On(Sender* sender, Signal signal, QObject* context, F handler)
+{
+    return QObject::connect(sender, signal, context, [handler](auto&&... args) {
+        Guard([&] { handler(args...); });
+    });
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+// A list of text lines, as a query's SQL. Every change emits `changed`.
+class TStrings : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void Clear();
+    void Add(const QString& line);
+    int Count() const { return lines_.size(); }
+    QString operator[](int i) const { return lines_.value(i); }
+    QString Text() const; // lines joined with "\n"
+    const QStringList& Lines() const { return lines_; }
+    void SetLines(const QStringList& lines);
+signals:
+    void changed();
+
+private:
+    QStringList lines_;
+};
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+
+// Rows held in memory after Open, with a current row. Field names match without regard
+// to case; where several columns share a name (a "select *" join) the first one wins.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    QString DatabaseName = QStringLiteral("ZUR_MELA");
+
+    virtual void Open() = 0;
+    virtual void Close();
+    bool Active() const { return state_ != TDataSetState::dsInactive; }
+    TDataSetState State() const { return state_; }
+
+    int RecordCount() const { return rows_.size(); }
+    // 1-based number of the current row; 0 when there is none.
+    int RecNo() const { return current_ + 1; }
+    bool IsEmpty() const { return rows_.isEmpty(); }
+    bool Bof() const;
+    bool Eof() const;
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    // Makes row `index` (0-based) current; leaving a row being edited follows the
+    // dataset's rules (TTable stores or drops it).
+    virtual void MoveTo(int index);
+    // Makes the first row whose field equals `value` current (text compared as text,
+    // numbers as numbers); false and no move when none matches.
+    bool Locate(const QString& field, const QVariant& value);
+
+    // The field of the current row; null with no current row or an empty field.
+    QVariant FieldValues(const QString& name) const;
+    // Writes a field of the row being edited or inserted (TTable).
+    virtual void SetFieldValue(const QString& name, const QVariant& value);
+
+    QStringList FieldNames() const { return fields_; }
+    int FieldIndex(const QString& name) const; // -1 when unknown
+    // A cell of any row, for grids and lookup lists.
+    QVariant Value(int row, int column) const;
+    QVariant Value(int row, const QString& field) const;
+
+signals:
+    // Opened, closed, reopened or rows changed.
+    void dataChanged();
+    // The current row moved, or one of its fields changed.
+    void recordChanged();
+    void stateChanged();
+
+protected:
+    void setResult(QStringList fields, QVector<QVector<QVariant>> rows);
+    void setState(TDataSetState s);
+    void setCurrent(int index, bool notify = true);
+    QSqlDatabase database() const;
+
+    QStringList fields_;
+    QVector<QVector<QVariant>> rows_;
+    int current_ = -1;
+    TDataSetState state_ = TDataSetState::dsInactive;
+};
+
+// A query of the local SQL: SQL lines, bound parameters, Open, ExecSQL, Close.
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject* parent = nullptr);
+    // The statement's lines; any change closes the query.
+    TStrings* const SQL;
+    // Binds a parameter (":name" in the statement); values survive until the SQL changes.
+    void SetParam(const QString& name, const QVariant& value);
+    void Open() override;   // runs a select; first row current, or none
+    void ExecSQL();         // runs a statement that returns no rows
+
+private:
+    QVector<QPair<QString, QVariant>> params_;
+};
+
+enum class TFilterOption { foCaseInsensitive = 1, foNoPartialCompare = 2 };
+
+// One live table: the rows of the table, editing with Insert/Edit/Post, a filter.
+// Leaving a row being edited or inserted stores it when changed and drops it otherwise;
+// Close drops it. Edit does nothing while editing or inserting and starts an insert on
+// a table without rows. A failing Post keeps the row in its state for another try.
+class TTable : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TTable(QObject* parent = nullptr);
+    QString TableName;
+    QString Filter;
+    int FilterOptions = 0; // TFilterOption bits
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool on);
+    void SetFilter(const QString& filter);
+
+    void Open() override;
+    void Close() override;
+    void Insert();
+    void Edit();
+    void Post();
+    void Cancel();
+    void Refresh();
+    void MoveTo(int index) override;
+    void SetFieldValue(const QString& name, const QVariant& value) override;
+    bool Modified() const { return modified_; }
+
+private:
+    void reload();
+    void leaveRow(); // stores a changed row, drops an unchanged one
+
+    QVector<qint64> rowIds_; // engine row ids of rows_, -1 for a row being inserted
+    bool filtered_ = false;
+    bool modified_ = false;
+    int editRow_ = -1;
+    QVector<QVariant> backup_;
+};
+
+// Joins a dataset to data-aware controls: forwards its signals.
+class TDataSource : public QObject {
+    Q_OBJECT
+public:
+    explicit TDataSource(QObject* parent = nullptr);
+    TDataSet* DataSet() const { return dataSet_; }
+    void SetDataSet(TDataSet* dataSet);
+signals:
+    void dataChanged();
+    void recordChanged();
+    void stateChanged();
+
+private:
+    QPointer<TDataSet> dataSet_;
+    QMetaObject::Connection c1_, c2_, c3_;
+};

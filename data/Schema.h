@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The eleven course tables with the course's table and field names.
+namespace schema {
+enum class FieldType { Integer, Text, Date, Memo };
+struct Field {
+    QString name;
+    FieldType type;
+};
+struct Table {
+    QString name; // without extension, e.g. "fio_student"
+    QList<Field> fields;
+};
+const QList<Table>& Tables();
+const Table* FindTable(const QString& name);          // case-insensitive, ".db" allowed
+bool IsDateField(const QString& table, const QString& field);
+bool IsDateFieldName(const QString& field);            // any table
+// Creates the tables, indexes and the store's meta data (password salt) in an empty store.
+void Create(QSqlDatabase& db);
+// True when all eleven tables exist.
+bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
+}
