@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <exception>
+#include <type_traits>
 #include <utility>
 
 // Runs an event handler so that no error leaves it into Qt: our errors go to the
@@ -26,11 +27,17 @@ void Guard(F&& handler) noexcept
     }
 }
 
-// Connects a signal to a handler that runs inside the guard.
+// Connects a signal to a handler that runs inside the guard; the handler may take the
+// signal's arguments or none.
 template <class Sender, class Signal, class F>
 QMetaObject::Connection On(Sender* sender, Signal signal, QObject* context, F handler)
 {
     return QObject::connect(sender, signal, context, [handler](auto&&... args) {
-        Guard([&] { handler(args...); });
+        Guard([&] {
+            if constexpr (std::is_invocable_v<F, decltype(args)...>)
+                handler(args...);
+            else
+                handler();
+        });
     });
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A text field that can show one password character ("*") for every character typed.
+class TMaskEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TMaskEdit(QWidget* parent);
+    void SetPasswordChar(QChar c);
+};

@@ -1,0 +1,17 @@
+#include "app/Application.h"
+#include "app/Startup.h"
+#include "forms/WindowSet.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    PrepareProcess();
+    // The program takes no arguments: Qt sees the program name only.
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication qapp(qtArgc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TApplication app;
+    app.Title = QStringLiteral("Электронный учебник");
+    return RunTextbook();
+}

@@ -1,0 +1,24 @@
+#include "forms/Unit3.h"
+
+#include "app/Align.h"
+#include "app/Controls.h"
+#include "viewers/WebBrowser.h"
+
+TForm3* Form3 = nullptr;
+
+TForm3::TForm3()
+{
+    Form3 = this;
+    SetCaption(QStringLiteral("   Справочный  материал"));
+    SetDesignedSize(544, 375);
+    SetDesignedPlace(297, 160);
+    WebBrowser1 = new TWebBrowser(Client());
+    WebBrowser1->setGeometry(0, 0, 536, 341);
+    SetAlign(WebBrowser1, TAlign::alClient);
+}
+
+TForm3::~TForm3()
+{
+    if (Form3 == this)
+        Form3 = nullptr;
+}
