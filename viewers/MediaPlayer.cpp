@@ -1,0 +1,467 @@
+#include "viewers/MediaPlayer.h"
+
+#include "app/Errors.h"
+#include "app/Guard.h"
+#include "app/Paths.h"
+
+#include <QAudioOutput>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMediaMetaData>
+#include <QMediaPlayer>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStyleOptionButton>
+#include <QTimer>
+#include <QUrl>
+#include <QVideoSink>
+#include <QVideoWidget>
+
+namespace {
+
+constexpr int ButtonCount = 3;
+
+int Index(TMPBtnType b)
+{
+    return static_cast<int>(b);
+}
+
+QString NoDevice()
+{
+    return QStringLiteral("No MCI device open");
+}
+
+} // namespace
+
+TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
+{
+    // The engine itself is made by the first Open: nothing heavy while windows are created.
+    setFocusPolicy(Qt::StrongFocus);
+    resize(85, 20);
+}
+
+TMediaPlayer::~TMediaPlayer()
+{
+    if (displayGone_)
+        disconnect(displayGone_);
+    if (player_) {
+        if (open_)
+            player_->stop();
+        player_->setVideoOutput(static_cast<QObject*>(nullptr));
+    }
+}
+
+void TMediaPlayer::ensureBackend()
+{
+    if (player_)
+        return;
+    player_ = new QMediaPlayer(this);
+    audio_ = new QAudioOutput(this);
+    player_->setAudioOutput(audio_);
+    // One video widget for the whole run: a second one in a process may get no frames.
+    video_ = new QVideoWidget(display_ ? display_.data() : this);
+    video_->hide();
+    player_->setVideoOutput(video_);
+    On(player_.data(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::EndOfMedia)
+            endOfMedia();
+    });
+}
+
+QMediaPlayer* TMediaPlayer::Backend() const
+{
+    return player_;
+}
+
+QVideoWidget* TMediaPlayer::VideoWidget() const
+{
+    return video_;
+}
+
+void TMediaPlayer::checkOpen() const
+{
+    if (!open_)
+        throw EMCIDeviceError(NoDevice());
+}
+
+bool TMediaPlayer::IsOpen() const
+{
+    return open_;
+}
+
+bool TMediaPlayer::HasVideo() const
+{
+    return open_ && hasVideo_;
+}
+
+bool TMediaPlayer::ButtonEnabled(TMPBtnType b) const
+{
+    return enabled_[Index(b)];
+}
+
+TMPModes TMediaPlayer::Mode() const
+{
+    return open_ ? mode_ : TMPModes::mpNotReady;
+}
+
+qint64 TMediaPlayer::Position() const
+{
+    return open_ && player_ ? player_->position() : 0;
+}
+
+qint64 TMediaPlayer::Length() const
+{
+    return open_ && player_ ? player_->duration() : 0;
+}
+
+void TMediaPlayer::setFlags(bool play, bool pause, bool stop)
+{
+    enabled_ = {play, pause, stop};
+    update();
+}
+
+void TMediaPlayer::Open()
+{
+    Close();
+    ensureBackend();
+
+    QString local = paths::LocalPath(FileName);
+    if (!local.isEmpty())
+        local = QFileInfo(local).absoluteFilePath();
+
+    bool loaded = false;
+    bool failed = false;
+    QString errorText;
+    QEventLoop loop;
+    const auto onStatus = connect(player_, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
+        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
+            loaded = true;
+        else if (s == QMediaPlayer::InvalidMedia)
+            failed = true;
+        else
+            return;
+        loop.quit();
+    });
+    const auto onError = connect(player_, &QMediaPlayer::errorOccurred, &loop, [&](QMediaPlayer::Error, const QString& text) {
+        // The first report names the cause; the engine's later ones only echo it.
+        if (errorText.isEmpty())
+            errorText = text;
+        failed = true;
+        loop.quit();
+    });
+    QTimer bound;
+    bound.setSingleShot(true);
+    connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    player_->setSource(local.isEmpty() ? QUrl() : QUrl::fromLocalFile(local));
+    if (local.isEmpty())
+        failed = true;
+    if (!loaded && !failed) {
+        bound.start(OpenTimeoutMs);
+        // The wait is short; the user's input waits with it so no handler runs meanwhile.
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    disconnect(onStatus);
+    disconnect(onError);
+
+    if (failed || !loaded) {
+        if (errorText.isEmpty() && player_->error() != QMediaPlayer::NoError)
+            errorText = player_->errorString();
+        player_->setSource(QUrl());
+        throw EMCIDeviceError(errorText.isEmpty() ? QStringLiteral("Unknown error code") : errorText);
+    }
+
+    open_ = true;
+    atEnd_ = false;
+    mode_ = TMPModes::mpStopped;
+    hasVideo_ = player_->hasVideo();
+    naturalSize_ = QSize();
+    if (hasVideo_) {
+        naturalSize_ = player_->metaData().value(QMediaMetaData::Resolution).toSize();
+        if (!naturalSize_.isValid() || naturalSize_.isEmpty())
+            naturalSize_ = player_->videoSink() ? player_->videoSink()->videoSize() : QSize();
+    }
+    displayRect_ = QRect(0, 0, 0, 0);
+    placePicture();
+    setFlags(true, false, false);
+}
+
+void TMediaPlayer::Play()
+{
+    checkOpen();
+    const qint64 length = player_->duration();
+    if (atEnd_ || (length > 0 && player_->position() >= length))
+        player_->setPosition(0);
+    atEnd_ = false;
+    player_->play();
+    mode_ = TMPModes::mpPlaying;
+}
+
+void TMediaPlayer::Pause()
+{
+    checkOpen();
+    if (mode_ == TMPModes::mpPlaying) {
+        player_->pause();
+        mode_ = TMPModes::mpPaused;
+    } else if (mode_ == TMPModes::mpPaused) {
+        player_->play();
+        mode_ = TMPModes::mpPlaying;
+    }
+}
+
+void TMediaPlayer::Stop()
+{
+    checkOpen();
+    // Stopping keeps the position: the engine's own stop would rewind.
+    if (player_->playbackState() == QMediaPlayer::PlayingState)
+        player_->pause();
+    mode_ = TMPModes::mpStopped;
+}
+
+void TMediaPlayer::Close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    hasVideo_ = false;
+    atEnd_ = false;
+    mode_ = TMPModes::mpNotReady;
+    naturalSize_ = QSize();
+    parkPicture();
+    player_->stop();
+    player_->setSource(QUrl());
+    setFlags(false, false, false);
+}
+
+void TMediaPlayer::endOfMedia()
+{
+    if (!open_)
+        return;
+    atEnd_ = true;
+    mode_ = TMPModes::mpStopped;
+    setFlags(true, false, false);
+    if (OnNotify)
+        OnNotify();
+}
+
+void TMediaPlayer::SetDisplay(QWidget* display)
+{
+    if (display_ == display)
+        return;
+    if (displayGone_)
+        disconnect(displayGone_);
+    parkPicture();
+    display_ = display;
+    if (display) {
+        // The picture must not die with a display that goes before the player.
+        displayGone_ = connect(display, &QObject::destroyed, this, [this] { parkPicture(); });
+    }
+    placePicture();
+}
+
+void TMediaPlayer::SetDisplayRect(const QRect& r)
+{
+    if (!HasVideo())
+        return;
+    displayRect_ = r;
+    placePicture();
+}
+
+void TMediaPlayer::placePicture()
+{
+    if (!video_)
+        return;
+    if (!HasVideo() || !display_) {
+        parkPicture();
+        return;
+    }
+    QRect r = displayRect_;
+    if (r.width() == 0 && r.height() == 0)
+        r.setSize(naturalSize_.isValid() ? naturalSize_ : QSize(0, 0));
+    if (video_->parentWidget() != display_)
+        video_->setParent(display_);
+    video_->setGeometry(r);
+    video_->show();
+    video_->raise();
+}
+
+void TMediaPlayer::parkPicture()
+{
+    if (!video_)
+        return;
+    video_->hide();
+    if (video_->parentWidget() != this)
+        video_->setParent(this);
+}
+
+// The button bar.
+
+QRect TMediaPlayer::ButtonRect(TMPBtnType b) const
+{
+    const int i = Index(b);
+    const int w = width();
+    const int left = w * i / ButtonCount;
+    const int right = w * (i + 1) / ButtonCount;
+    return QRect(left, 0, right - left, height());
+}
+
+int TMediaPlayer::buttonAt(const QPoint& p) const
+{
+    for (int i = 0; i < ButtonCount; ++i)
+        if (ButtonRect(static_cast<TMPBtnType>(i)).contains(p))
+            return i;
+    return -1;
+}
+
+void TMediaPlayer::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (int i = 0; i < ButtonCount; ++i) {
+        const auto b = static_cast<TMPBtnType>(i);
+        QStyleOptionButton opt;
+        opt.initFrom(this);
+        opt.rect = ButtonRect(b);
+        opt.state = QStyle::State_Raised;
+        if (enabled_[i])
+            opt.state |= QStyle::State_Enabled;
+        if (pressed_ == i && pressedIn_)
+            opt.state = (opt.state & ~QStyle::State_Raised) | QStyle::State_Sunken;
+        if (hasFocus() && focused_ == b)
+            opt.state |= QStyle::State_HasFocus;
+        style()->drawControl(QStyle::CE_PushButtonBevel, &opt, &p, this);
+        if (hasFocus() && focused_ == b) {
+            QStyleOptionFocusRect fr;
+            fr.initFrom(this);
+            fr.rect = opt.rect.adjusted(3, 3, -3, -3);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &fr, &p, this);
+        }
+
+        const QColor ink = enabled_[i] ? QColor(0, 0, 0) : palette().color(QPalette::Disabled, QPalette::WindowText);
+        const QPointF c = QRectF(opt.rect).center() + (opt.state & QStyle::State_Sunken ? QPointF(1, 1) : QPointF());
+        const qreal s = std::min(opt.rect.width(), opt.rect.height()) * 0.22;
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        switch (b) {
+        case TMPBtnType::btPlay: {
+            QPainterPath tri;
+            tri.moveTo(c.x() - s * 0.8, c.y() - s);
+            tri.lineTo(c.x() + s, c.y());
+            tri.lineTo(c.x() - s * 0.8, c.y() + s);
+            tri.closeSubpath();
+            p.drawPath(tri);
+            break;
+        }
+        case TMPBtnType::btPause:
+            p.drawRect(QRectF(c.x() - s, c.y() - s, s * 0.7, 2 * s));
+            p.drawRect(QRectF(c.x() + s * 0.3, c.y() - s, s * 0.7, 2 * s));
+            break;
+        case TMPBtnType::btStop:
+            p.drawRect(QRectF(c.x() - s * 0.85, c.y() - s * 0.85, s * 1.7, s * 1.7));
+            break;
+        }
+    }
+}
+
+void TMediaPlayer::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(e);
+    const int i = buttonAt(e->position().toPoint());
+    if (i < 0 || !enabled_[i])
+        return; // a disabled button raises nothing
+    pressed_ = i;
+    pressedIn_ = true;
+    focused_ = static_cast<TMPBtnType>(i);
+    update();
+}
+
+void TMediaPlayer::mouseMoveEvent(QMouseEvent* e)
+{
+    if (pressed_ < 0)
+        return;
+    const bool in = ButtonRect(static_cast<TMPBtnType>(pressed_)).contains(e->position().toPoint());
+    if (in != pressedIn_) {
+        pressedIn_ = in;
+        update();
+    }
+}
+
+void TMediaPlayer::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton || pressed_ < 0)
+        return QWidget::mouseReleaseEvent(e);
+    const int i = pressed_;
+    const bool in = ButtonRect(static_cast<TMPBtnType>(i)).contains(e->position().toPoint());
+    pressed_ = -1;
+    pressedIn_ = false;
+    update();
+    if (in && enabled_[i])
+        press(static_cast<TMPBtnType>(i));
+}
+
+void TMediaPlayer::keyPressEvent(QKeyEvent* e)
+{
+    const int i = Index(focused_);
+    switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        if (i > 0)
+            focused_ = static_cast<TMPBtnType>(i - 1);
+        update();
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        if (i < ButtonCount - 1)
+            focused_ = static_cast<TMPBtnType>(i + 1);
+        update();
+        return;
+    case Qt::Key_Space:
+        // The space bar presses the focused button as it stands.
+        if (!e->isAutoRepeat())
+            press(focused_);
+        return;
+    default:
+        QWidget::keyPressEvent(e);
+    }
+}
+
+void TMediaPlayer::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void TMediaPlayer::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
+}
+
+void TMediaPlayer::press(TMPBtnType b)
+{
+    QPointer<TMediaPlayer> self(this);
+    Guard([&] {
+        bool doDefault = true;
+        if (OnClick)
+            OnClick(this, b, doDefault);
+        if (!doDefault || !self)
+            return;
+        switch (b) {
+        case TMPBtnType::btPlay:
+            Play();
+            setFlags(false, true, true);
+            break;
+        case TMPBtnType::btPause:
+            Pause();
+            setFlags(true, enabled_[Index(TMPBtnType::btPause)], enabled_[Index(TMPBtnType::btStop)]);
+            break;
+        case TMPBtnType::btStop:
+            Stop();
+            setFlags(true, false, false);
+            break;
+        }
+    });
+}

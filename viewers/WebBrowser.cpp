@@ -1,0 +1,149 @@
+#include "viewers/WebBrowser.h"
+
+#include "app/Paths.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+#include <QWindow>
+#include <vector>
+
+namespace {
+
+// Starts the engine for every page view once the program's first window is on screen,
+// so that the engine never delays that window.
+class EngineStarter final : public QObject {
+public:
+    static EngineStarter& Instance()
+    {
+        static EngineStarter* s = [] {
+            auto* e = new EngineStarter;
+            e->setParent(QCoreApplication::instance());
+            return e;
+        }();
+        return *s;
+    }
+
+    void Add(TWebBrowser* b)
+    {
+        if (started_) {
+            // Created after the start: the view comes right away, before any handler can use it.
+            QTimer::singleShot(0, b, [b] { b->EnsureView(); });
+            return;
+        }
+        pending_.emplace_back(b);
+    }
+    bool Started() const { return started_; }
+    // True once the program has shown a window: from then on views are made on demand.
+    bool WindowShown() const { return scheduled_ || fallbackArmed_; }
+
+    void Start()
+    {
+        if (started_)
+            return;
+        scheduled_ = true;
+        started_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        std::vector<QPointer<TWebBrowser>> all;
+        all.swap(pending_);
+        for (const auto& b : all)
+            if (b)
+                b->EnsureView();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (!started_ && !scheduled_) {
+            // The first exposed top-level window: start once it has been painted.
+            if (e->type() == QEvent::Expose) {
+                auto* w = qobject_cast<QWindow*>(watched);
+                if (w && w->isTopLevel() && w->isExposed()) {
+                    scheduled_ = true;
+                    QTimer::singleShot(0, this, [this] { Start(); });
+                }
+            } else if (e->type() == QEvent::Show && watched->isWidgetType()) {
+                // A platform that never exposes the window must not keep the views away.
+                if (!fallbackArmed_ && static_cast<QWidget*>(watched)->isWindow()) {
+                    fallbackArmed_ = true;
+                    QTimer::singleShot(1000, this, [this] { Start(); });
+                }
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    EngineStarter() { QCoreApplication::instance()->installEventFilter(this); }
+
+    std::vector<QPointer<TWebBrowser>> pending_;
+    bool started_ = false;
+    bool scheduled_ = false;
+    bool fallbackArmed_ = false;
+};
+
+} // namespace
+
+TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    EngineStarter::Instance().Add(this);
+}
+
+TWebBrowser::~TWebBrowser() = default;
+
+QWebEngineView* TWebBrowser::View() const
+{
+    return view_;
+}
+
+void TWebBrowser::EnsureView()
+{
+    if (view_)
+        return;
+    view_ = new QWebEngineView(this);
+    QWebEngineSettings* s = view_->settings();
+    // Old lesson pages often declare no charset and are written in windows-1251.
+    s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    layout()->addWidget(view_);
+    // Every view loads something before its window is first shown: a view whose window
+    // appears before its first load can crash next to a video widget under X.
+    if (lastLocal_.isEmpty())
+        view_->setUrl(QUrl(QStringLiteral("about:blank")));
+    else
+        view_->setUrl(QUrl::fromLocalFile(lastLocal_));
+}
+
+void TWebBrowser::Navigate(const QString& url)
+{
+    lastPath_ = url;
+    QString local = paths::LocalPath(url);
+    if (!local.isEmpty())
+        local = QFileInfo(local).absoluteFilePath();
+    lastLocal_ = local;
+    if (view_)
+        view_->setUrl(QUrl::fromLocalFile(lastLocal_));
+    else if (EngineStarter::Instance().WindowShown()) {
+        EngineStarter::Instance().Start();
+        EnsureView(); // loads lastLocal_
+    }
+}
+
+void TWebBrowser::showEvent(QShowEvent* e)
+{
+    // A window with a page view is never on screen without its view.
+    if (!view_) {
+        EngineStarter::Instance().Start();
+        EnsureView();
+    }
+    QWidget::showEvent(e);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QWebEngineView;
+
+// The page view: shows local files (HTML pages, JPEG pictures, anything the engine can
+// display). Navigate returns at once; the view remembers the last path it was sent.
+// The engine itself is created after the first window is shown, so that it never delays
+// start-up; a Navigate that comes earlier is kept and carried out then.
+class TWebBrowser : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWebBrowser(QWidget* parent);
+    ~TWebBrowser() override;
+
+    // `url`: an absolute local path built with "\" separators (see paths::LocalPath).
+    void Navigate(const QString& url);
+    QString LastPath() const { return lastPath_; }
+    // The local file the last Navigate mapped to.
+    QString LastLocalFile() const { return lastLocal_; }
+
+    // Creates the engine's view now (normally done once the first window is visible).
+    void EnsureView();
+    QWebEngineView* View() const;
+
+protected:
+    void showEvent(QShowEvent* e) override;
+
+private:
+    QString lastPath_;
+    QString lastLocal_;
+    QPointer<QWebEngineView> view_;
+};
