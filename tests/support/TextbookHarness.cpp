@@ -1,0 +1,52 @@
+#include "tests/support/TextbookHarness.h"
+
+#include "app/MaskEdit.h"
+#include "data/Session.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/WindowSet.h"
+
+#include <QPushButton>
+
+TextbookHarness::TextbookHarness() : app_(std::make_unique<TApplication>())
+{
+    app_->Title = QStringLiteral("Электронный учебник");
+    auto boxes = std::make_unique<RecordingMessageBoxes>();
+    boxes_ = boxes.get();
+    app_->SetMessageBoxes(std::move(boxes));
+    app_->SetEndHandler([this](int code) { endCodes << code; });
+    app_->AddShutdownHook([] { db::CloseAll(); });
+    Unit2::ContentRoot.clear();
+    Unit2::FailedSignIns = 0;
+    created_ = CreateWindowSet();
+    if (created_ && Application->MainForm())
+        Application->MainForm()->Show();
+}
+
+TextbookHarness::~TextbookHarness()
+{
+    app_->DestroyForms();
+    app_.reset();
+    db::CloseAll();
+}
+
+void TextbookHarness::signIn(const QString& password)
+{
+    Form2->MaskEdit1->clear();
+    QTest::keyClicks(Form2->MaskEdit1, password);
+    QTest::keyClick(Form2->MaskEdit1, Qt::Key_Return);
+}
+
+void TextbookHarness::openTextbook()
+{
+    QTest::mouseClick(Form2->Button4, Qt::LeftButton);
+}
+
+bool TextbookHarness::signInAndOpen(const QString& password)
+{
+    signIn(password);
+    if (!Form2 || !Form2->Panel2->isVisible())
+        return false;
+    openTextbook();
+    return Form1 && Form1->isVisible();
+}
