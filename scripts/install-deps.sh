@@ -7,7 +7,7 @@ PKGS=(
   libsodium-dev pxlib-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  fonts-dejavu-core xvfb xauth ffmpeg sox imagemagick
+  fonts-dejavu-core xvfb xauth xdotool x11-utils ffmpeg sox imagemagick
 )
 missing=()
 for p in "${PKGS[@]}"; do

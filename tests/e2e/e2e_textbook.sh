@@ -1,0 +1,101 @@
+#!/bin/bash
+# End-to-end checks of the real program under Xvfb, driven with xdotool.
+set -u
+APP=$1
+ADMIN=$2
+WORK=$(mktemp -d /tmp/uchebnik-e2e.XXXXXX)
+n=$(( (RANDOM % 400) + 200 )); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+cleanup() { kill "${PID:-}" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+export DISPLAY=":$n"
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+export XDG_RUNTIME_DIR="$WORK/rt"; mkdir -m 700 "$XDG_RUNTIME_DIR"
+export XDG_CONFIG_HOME="$WORK/config"
+export GST_PLUGIN_FEATURE_RANK=pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,openalsink:NONE,oss4sink:NONE,osssink:NONE
+FAILED=0
+PASSED=0
+
+fail() { echo "FAIL: $*"; FAILED=$((FAILED + 1)); }
+pass() { echo "ok: $*"; PASSED=$((PASSED + 1)); }
+
+# Waits until a window whose name matches appears; prints its id.
+wait_window() {
+  local name=$1 id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+# Waits for the program to end; prints its exit code (or "timeout").
+wait_exit() {
+  for _ in $(seq 150); do
+    if ! kill -0 "$PID" 2>/dev/null; then wait "$PID"; echo $?; return; fi
+    sleep 0.1
+  done
+  echo timeout
+}
+start() { (cd "$WORK" && exec "$APP") & PID=$!; }
+
+# 1. No alias file: an error box, then exit code 1 with no window shown.
+export UCHEBNIK_ALIASES="$WORK/missing.ini"
+start
+if id=$(wait_window "^Электронный учебник$"); then
+  xdotool search --onlyvisible --name "Кордалин" >/dev/null 2>&1 && fail "a window was shown next to the error box"
+  xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool key Return
+  code=$(wait_exit)
+  [ "$code" = 1 ] && pass "missing alias file ends with exit code 1" || fail "missing alias: exit code $code"
+else
+  fail "no error box for a missing alias file"; kill "$PID"
+fi
+
+# The demo course for the remaining checks.
+"$ADMIN" demo "$WORK/course" >/dev/null || { fail "uchebnik-admin demo"; exit 1; }
+printf '[ZUR_MELA]\nPATH=%s\n' "$WORK/course" > "$WORK/aliases.ini"
+export UCHEBNIK_ALIASES="$WORK/aliases.ini"
+cp "$(dirname "$0")/../../demo/1.jpg" "$WORK/1.jpg"
+
+# 2. Three wrong passwords: a message twice, then the program ends with exit code 0.
+start
+if id=$(wait_window "^Электронный учебник - Кордалин$"); then
+  for attempt in 1 2 3; do
+    xdotool windowactivate --sync "$id" 2>/dev/null
+    xdotool type --delay 20 "wrong$attempt"; xdotool key Return
+    if [ $attempt -lt 3 ]; then
+      if box=$(wait_window "^Электронный учебник$"); then
+        xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+        sleep 0.5
+      else
+        fail "no message after wrong password $attempt"
+      fi
+    fi
+  done
+  code=$(wait_exit)
+  [ "$code" = 0 ] && pass "third wrong password ends with exit code 0" || fail "third wrong password: exit code $code"
+else
+  fail "sign-in window not shown"; kill "$PID"
+fi
+
+# 3. The right password, Enter twice: the course window opens; "Выход" via Alt+key path is
+#    not available without a window manager, so end with the window's close request.
+start
+if id=$(wait_window "^Электронный учебник - Кордалин$"); then
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  xdotool type --delay 20 "${E2E_PASSWORD:-1111}"; xdotool key Return; sleep 1; xdotool key Return
+  if cid=$(wait_window "^         Электронный учебник - Кордалин $"); then
+    pass "the course window opens after sign-in"
+    xdotool search --onlyvisible --name "^Электронный учебник - Кордалин$" >/dev/null 2>&1 \
+      && fail "the sign-in window is still visible" || pass "the sign-in window is hidden"
+    kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null
+  else
+    fail "course window not shown"; kill "$PID"
+  fi
+else
+  fail "sign-in window not shown"; kill "$PID"
+fi
+
+echo "$PASSED passed, $FAILED failed"
+[ "$FAILED" -eq 0 ]
