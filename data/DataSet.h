@@ -6,7 +6,12 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QSet>
 #include <QVector>
+#include <memory>
+
+class QSqlQuery;
+class TableFilter;
 
 // A list of text lines, as a query's SQL. Every change emits `changed`.
 class TStrings : public QObject {
@@ -84,11 +89,16 @@ protected:
     void setState(TDataSetState s);
     void setCurrent(int index, bool notify = true);
     QSqlDatabase database() const;
+    // "Query1: " for the error texts, empty when the dataset has no object name.
+    QString errorPrefix() const;
+    [[noreturn]] void fieldNotFound(const QString& name) const;
 
     QStringList fields_;
     QVector<QVector<QVariant>> rows_;
     int current_ = -1;
     TDataSetState state_ = TDataSetState::dsInactive;
+    bool bof_ = true;
+    bool eof_ = true;
 };
 
 // A query of the local SQL: SQL lines, bound parameters, Open, ExecSQL, Close.
@@ -102,8 +112,12 @@ public:
     void SetParam(const QString& name, const QVariant& value);
     void Open() override;   // runs a select; first row current, or none
     void ExecSQL();         // runs a statement that returns no rows
+    // The statement as the engine receives it.
+    QString EngineSql() const;
 
 private:
+    void prepare(QSqlQuery& q) const;
+
     QVector<QPair<QString, QVariant>> params_;
 };
 
@@ -138,12 +152,23 @@ public:
 private:
     void reload();
     void leaveRow(); // stores a changed row, drops an unchanged one
+    void applyFilter(qint64 keepRowId);
+    std::shared_ptr<TableFilter> parseFilter(const QString& text) const;
+    QString tableName() const; // TableName without ".db"
+    QVariant normalized(int column, const QVariant& value) const;
+    void checkActive() const;
 
     QVector<qint64> rowIds_; // engine row ids of rows_, -1 for a row being inserted
     bool filtered_ = false;
     bool modified_ = false;
     int editRow_ = -1;
     QVector<QVariant> backup_;
+    QVector<QVector<QVariant>> allRows_; // every row of the table, filtered or not
+    QVector<qint64> allIds_;
+    QVector<bool> dateColumns_;
+    QSet<int> changed_; // fields written since Edit/Insert
+    int beforeInsert_ = -1;
+    std::shared_ptr<TableFilter> filter_;
 };
 
 // Joins a dataset to data-aware controls: forwards its signals.

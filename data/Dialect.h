@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Translates a statement of the course's local SQL into the engine's SQL, with a real
 // tokenizer: table file names ("disciplina.db", "Disciplina.DB", "fio_student") become
@@ -10,3 +11,7 @@
 // parameters pass through untouched. Raises EDatabaseError on malformed text
 // (an unterminated literal).
 QString TranslateLocalSql(const QString& localSql);
+
+// Names of the named parameters (":name", without the colon) in a statement, in order
+// of first appearance.
+QStringList ParameterNames(const QString& localSql);

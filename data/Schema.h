@@ -19,6 +19,11 @@ const QList<Table>& Tables();
 const Table* FindTable(const QString& name);          // case-insensitive, ".db" allowed
 bool IsDateField(const QString& table, const QString& field);
 bool IsDateFieldName(const QString& field);            // any table
+// The table name as the store spells it, for a name with or without ".db"; empty when
+// the name is not a course table.
+QString TableNameOf(const QString& name);
+// The store's own data (password salt and cost); not one of the course tables.
+inline constexpr const char* MetaTable = "store_meta";
 // Creates the tables, indexes and the store's meta data (password salt) in an empty store.
 void Create(QSqlDatabase& db);
 // True when all eleven tables exist.

@@ -1,0 +1,733 @@
+#include "data/DataSet.h"
+
+#include "app/Errors.h"
+#include "data/DateText.h"
+#include "data/Dialect.h"
+#include "data/Filter.h"
+#include "data/Schema.h"
+#include "data/Session.h"
+#include "data/Variant.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <limits>
+
+namespace {
+
+[[noreturn]] void RaiseEngine(const QSqlError& e)
+{
+    // The engine's own words ("no such table: spec"), as the old engine reported them.
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    throw EDatabaseError(text.isEmpty() ? QStringLiteral("Database error") : text);
+}
+
+// A value read from the engine as the windows see it: empty text is null, as in the old
+// tables; whole numbers as int where they fit; ISO text of a date field as a QDate.
+QVariant FromEngine(const QVariant& v, bool dateColumn)
+{
+    if (VarIsNull(v))
+        return QVariant();
+    switch (v.typeId()) {
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        if (s.isEmpty())
+            return QVariant();
+        if (dateColumn) {
+            const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+        return s;
+    }
+    case QMetaType::LongLong: {
+        const qlonglong n = v.toLongLong();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return int(n);
+        return v;
+    }
+    default:
+        return v;
+    }
+}
+
+QVariant ToEngine(const QVariant& v)
+{
+    if (VarIsNull(v))
+        return QVariant();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date().toString(Qt::ISODate);
+    return v;
+}
+
+bool IsNumeric(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    const bool an = VarIsNull(a), bn = VarIsNull(b);
+    if (an || bn)
+        return an && bn;
+    if (IsNumeric(a) && IsNumeric(b))
+        return a.toDouble() == b.toDouble();
+    if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate) {
+        const QDate da = a.typeId() == QMetaType::QDate ? a.toDate() : ParseDateText(a.toString());
+        const QDate db = b.typeId() == QMetaType::QDate ? b.toDate() : ParseDateText(b.toString());
+        return da.isValid() && da == db;
+    }
+    return VarToStr(a) == VarToStr(b);
+}
+
+QString QuoteIdent(const QString& name)
+{
+    QString s = name;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// TStrings
+
+void TStrings::Clear()
+{
+    lines_.clear();
+    emit changed();
+}
+
+void TStrings::Add(const QString& line)
+{
+    lines_.append(line);
+    emit changed();
+}
+
+QString TStrings::Text() const
+{
+    return lines_.join(QLatin1Char('\n'));
+}
+
+void TStrings::SetLines(const QStringList& lines)
+{
+    lines_ = lines;
+    emit changed();
+}
+
+// ---------------------------------------------------------------------------------------
+// TDataSet
+
+TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::Close()
+{
+    if (state_ == TDataSetState::dsInactive)
+        return;
+    fields_.clear();
+    rows_.clear();
+    current_ = -1;
+    bof_ = eof_ = true;
+    setState(TDataSetState::dsInactive);
+    emit dataChanged();
+    emit recordChanged();
+}
+
+bool TDataSet::Bof() const
+{
+    return rows_.isEmpty() || bof_;
+}
+
+bool TDataSet::Eof() const
+{
+    return rows_.isEmpty() || eof_;
+}
+
+void TDataSet::First()
+{
+    if (!rows_.isEmpty())
+        MoveTo(0);
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+}
+
+void TDataSet::Last()
+{
+    if (!rows_.isEmpty())
+        MoveTo(int(rows_.size()) - 1);
+    eof_ = true;
+    bof_ = rows_.isEmpty();
+}
+
+void TDataSet::Next()
+{
+    if (current_ + 1 < rows_.size()) {
+        MoveTo(current_ + 1);
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void TDataSet::Prior()
+{
+    if (current_ > 0) {
+        MoveTo(current_ - 1);
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void TDataSet::MoveTo(int index)
+{
+    if (index < 0 || index >= rows_.size())
+        return;
+    bof_ = eof_ = false;
+    if (index != current_)
+        setCurrent(index);
+}
+
+bool TDataSet::Locate(const QString& field, const QVariant& value)
+{
+    const int column = FieldIndex(field);
+    if (column < 0)
+        fieldNotFound(field);
+    for (int r = 0; r < rows_.size(); ++r) {
+        if (SameValue(rows_[r].value(column), value)) {
+            MoveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+QVariant TDataSet::FieldValues(const QString& name) const
+{
+    if (!Active())
+        return QVariant();
+    const int column = FieldIndex(name);
+    if (column < 0)
+        fieldNotFound(name);
+    if (current_ < 0 || current_ >= rows_.size())
+        return QVariant();
+    return rows_[current_].value(column);
+}
+
+void TDataSet::SetFieldValue(const QString& name, const QVariant& value)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(value);
+    throw EDatabaseError(errorPrefix() + QStringLiteral("Cannot modify a read-only dataset"));
+}
+
+int TDataSet::FieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i; // the first of several columns of that name
+    return -1;
+}
+
+QVariant TDataSet::Value(int row, int column) const
+{
+    if (row < 0 || row >= rows_.size())
+        return QVariant();
+    return rows_[row].value(column);
+}
+
+QVariant TDataSet::Value(int row, const QString& field) const
+{
+    return Value(row, FieldIndex(field));
+}
+
+void TDataSet::setResult(QStringList fields, QVector<QVector<QVariant>> rows)
+{
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    current_ = rows_.isEmpty() ? -1 : 0;
+    bof_ = true;
+    eof_ = rows_.isEmpty();
+    emit dataChanged();
+    emit recordChanged();
+}
+
+void TDataSet::setState(TDataSetState s)
+{
+    if (state_ == s)
+        return;
+    state_ = s;
+    emit stateChanged();
+}
+
+void TDataSet::setCurrent(int index, bool notify)
+{
+    current_ = index;
+    if (notify)
+        emit recordChanged();
+}
+
+QSqlDatabase TDataSet::database() const
+{
+    return db::Connection(DatabaseName);
+}
+
+QString TDataSet::errorPrefix() const
+{
+    return objectName().isEmpty() ? QString() : objectName() + QStringLiteral(": ");
+}
+
+void TDataSet::fieldNotFound(const QString& name) const
+{
+    throw EDatabaseError(errorPrefix() + QStringLiteral("Field '%1' not found").arg(name));
+}
+
+// ---------------------------------------------------------------------------------------
+// TQuery
+
+TQuery::TQuery(QObject* parent) : TDataSet(parent), SQL(new TStrings(this))
+{
+    connect(SQL, &TStrings::changed, this, [this] {
+        params_.clear();
+        Close();
+    });
+}
+
+void TQuery::SetParam(const QString& name, const QVariant& value)
+{
+    const QString bare = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (auto& p : params_) {
+        if (p.first.compare(bare, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    }
+    params_.append({bare, value});
+}
+
+QString TQuery::EngineSql() const
+{
+    return TranslateLocalSql(SQL->Text());
+}
+
+void TQuery::prepare(QSqlQuery& q) const
+{
+    const QString local = SQL->Text();
+    if (local.trimmed().isEmpty())
+        throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
+    const QString sql = TranslateLocalSql(local);
+    if (!q.prepare(sql))
+        RaiseEngine(q.lastError());
+    for (const QString& name : ParameterNames(local)) {
+        const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
+            return p.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == params_.end())
+            throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
+        q.bindValue(QLatin1Char(':') + name, ToEngine(it->second));
+    }
+}
+
+void TQuery::Open()
+{
+    if (Active())
+        return;
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    prepare(q);
+    if (!q.exec())
+        RaiseEngine(q.lastError());
+    if (!q.isSelect())
+        throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    QVector<bool> dates;
+    for (int i = 0; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        dates << schema::IsDateFieldName(rec.fieldName(i));
+    }
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row[i] = FromEngine(q.value(i), dates[i]);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        RaiseEngine(q.lastError());
+    state_ = TDataSetState::dsBrowse;
+    emit stateChanged();
+    setResult(std::move(fields), std::move(rows));
+}
+
+void TQuery::ExecSQL()
+{
+    QSqlQuery q(database());
+    prepare(q);
+    if (!q.exec())
+        RaiseEngine(q.lastError());
+}
+
+// ---------------------------------------------------------------------------------------
+// TTable
+
+TTable::TTable(QObject* parent) : TDataSet(parent) {}
+
+QString TTable::tableName() const
+{
+    const QString t = TableName.trimmed();
+    return t.endsWith(QLatin1String(".db"), Qt::CaseInsensitive) ? t.left(t.size() - 3) : t;
+}
+
+void TTable::checkActive() const
+{
+    if (!Active())
+        throw EDatabaseError(errorPrefix() + QStringLiteral("Cannot perform this operation on a closed dataset"));
+}
+
+std::shared_ptr<TableFilter> TTable::parseFilter(const QString& text) const
+{
+    return std::make_shared<TableFilter>(text, fields_, (FilterOptions & int(TFilterOption::foCaseInsensitive)) != 0,
+                                         (FilterOptions & int(TFilterOption::foNoPartialCompare)) == 0);
+}
+
+void TTable::reload()
+{
+    const QString table = tableName();
+    if (table.isEmpty())
+        throw EDatabaseError(errorPrefix() + QStringLiteral("No table name given"));
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QuoteIdent(table))))
+        RaiseEngine(q.lastError());
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    QVector<bool> dates;
+    for (int i = 1; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        dates << schema::IsDateField(table, rec.fieldName(i));
+    }
+    QVector<QVector<QVariant>> rows;
+    QVector<qint64> ids;
+    while (q.next()) {
+        ids << q.value(0).toLongLong();
+        QVector<QVariant> row(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row[i] = FromEngine(q.value(i + 1), dates[i]);
+        rows.append(std::move(row));
+    }
+    if (q.lastError().isValid())
+        RaiseEngine(q.lastError());
+    fields_ = fields;
+    dateColumns_ = dates;
+    allRows_ = std::move(rows);
+    allIds_ = std::move(ids);
+}
+
+// Rebuilds the visible rows from the loaded ones; the row `keepRowId` stays current when
+// it is still visible, else the first row is.
+void TTable::applyFilter(qint64 keepRowId)
+{
+    rows_.clear();
+    rowIds_.clear();
+    for (int i = 0; i < allRows_.size(); ++i) {
+        if (filtered_ && filter_ && !filter_->Matches(allRows_[i]))
+            continue;
+        rows_.append(allRows_[i]);
+        rowIds_.append(allIds_[i]);
+    }
+    const int keep = keepRowId >= 0 ? int(rowIds_.indexOf(keepRowId)) : -1;
+    current_ = keep >= 0 ? keep : (rows_.isEmpty() ? -1 : 0);
+    bof_ = current_ <= 0;
+    eof_ = rows_.isEmpty();
+    emit dataChanged();
+    emit recordChanged();
+}
+
+void TTable::Open()
+{
+    if (Active())
+        return;
+    reload();
+    if (filtered_) {
+        try {
+            filter_ = parseFilter(Filter);
+        } catch (...) {
+            fields_.clear();
+            allRows_.clear();
+            allIds_.clear();
+            throw;
+        }
+    }
+    editRow_ = -1;
+    modified_ = false;
+    changed_.clear();
+    state_ = TDataSetState::dsBrowse;
+    emit stateChanged();
+    applyFilter(-1);
+}
+
+void TTable::Close()
+{
+    if (!Active())
+        return;
+    // Close drops a row being edited or inserted without storing it.
+    editRow_ = -1;
+    modified_ = false;
+    changed_.clear();
+    backup_.clear();
+    allRows_.clear();
+    allIds_.clear();
+    rowIds_.clear();
+    TDataSet::Close();
+}
+
+void TTable::SetFiltered(bool on)
+{
+    if (!Active()) {
+        filtered_ = on;
+        return;
+    }
+    if (!on && !filtered_)
+        return;
+    std::shared_ptr<TableFilter> f = on ? parseFilter(Filter) : nullptr;
+    leaveRow();
+    const qint64 keep = current_ >= 0 ? rowIds_.value(current_, -1) : -1;
+    filtered_ = on;
+    filter_ = f;
+    applyFilter(on ? -1 : keep);
+}
+
+void TTable::SetFilter(const QString& filter)
+{
+    if (!Active() || !filtered_) {
+        Filter = filter;
+        return;
+    }
+    std::shared_ptr<TableFilter> f = parseFilter(filter);
+    leaveRow();
+    Filter = filter;
+    filter_ = f;
+    applyFilter(-1);
+}
+
+void TTable::Insert()
+{
+    checkActive();
+    leaveRow();
+    beforeInsert_ = current_;
+    rows_.append(QVector<QVariant>(fields_.size()));
+    rowIds_.append(-1);
+    editRow_ = int(rows_.size()) - 1;
+    current_ = editRow_;
+    bof_ = eof_ = false;
+    modified_ = false;
+    changed_.clear();
+    setState(TDataSetState::dsInsert);
+    emit dataChanged();
+    emit recordChanged();
+}
+
+void TTable::Edit()
+{
+    checkActive();
+    if (state_ == TDataSetState::dsEdit || state_ == TDataSetState::dsInsert)
+        return;
+    if (rows_.isEmpty() || current_ < 0) {
+        Insert();
+        return;
+    }
+    editRow_ = current_;
+    backup_ = rows_[current_];
+    modified_ = false;
+    changed_.clear();
+    setState(TDataSetState::dsEdit);
+}
+
+QVariant TTable::normalized(int column, const QVariant& value) const
+{
+    if (VarIsNull(value))
+        return QVariant();
+    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+        return QVariant();
+    if (dateColumns_.value(column)) {
+        if (value.typeId() == QMetaType::QDateTime)
+            return value.toDateTime().date();
+        if (value.typeId() == QMetaType::QString) {
+            QDate d = ParseDateText(value.toString());
+            if (!d.isValid())
+                d = QDate::fromString(value.toString(), Qt::ISODate);
+            if (d.isValid())
+                return d;
+        }
+    }
+    return value;
+}
+
+void TTable::SetFieldValue(const QString& name, const QVariant& value)
+{
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        throw EDatabaseError(errorPrefix() + QStringLiteral("Dataset not in edit or insert mode"));
+    const int column = FieldIndex(name);
+    if (column < 0)
+        fieldNotFound(name);
+    rows_[editRow_][column] = normalized(column, value);
+    changed_.insert(column);
+    modified_ = true;
+    emit recordChanged();
+}
+
+void TTable::Post()
+{
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    const QVector<QVariant>& row = rows_[editRow_];
+    QSqlDatabase db = database();
+    QSqlQuery q(db);
+    const QString table = QuoteIdent(tableName());
+    if (state_ == TDataSetState::dsInsert) {
+        QStringList cols, marks;
+        QVariantList values;
+        for (int i = 0; i < fields_.size(); ++i) {
+            if (VarIsNull(row[i]))
+                continue;
+            cols << QuoteIdent(fields_[i]);
+            marks << QStringLiteral("?");
+            values << ToEngine(row[i]);
+        }
+        const QString sql = cols.isEmpty()
+                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        if (!q.prepare(sql))
+            RaiseEngine(q.lastError());
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            RaiseEngine(q.lastError()); // row and state stay for another try
+        const qint64 id = q.lastInsertId().toLongLong();
+        rowIds_[editRow_] = id;
+        allRows_.append(row);
+        allIds_.append(id);
+    } else if (!changed_.isEmpty()) {
+        QStringList sets;
+        QVariantList values;
+        for (int i : changed_) {
+            sets << QuoteIdent(fields_[i]) + QStringLiteral("=?");
+            values << ToEngine(row[i]);
+        }
+        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')))))
+            RaiseEngine(q.lastError());
+        for (const QVariant& v : values)
+            q.addBindValue(v);
+        q.addBindValue(rowIds_[editRow_]);
+        if (!q.exec())
+            RaiseEngine(q.lastError());
+        if (q.numRowsAffected() == 0)
+            throw EDatabaseError(errorPrefix() + QStringLiteral("Record/Key deleted."));
+        const int at = int(allIds_.indexOf(rowIds_[editRow_]));
+        if (at >= 0)
+            allRows_[at] = row;
+    }
+    editRow_ = -1;
+    modified_ = false;
+    changed_.clear();
+    backup_.clear();
+    setState(TDataSetState::dsBrowse);
+    emit dataChanged();
+    emit recordChanged();
+}
+
+void TTable::Cancel()
+{
+    if (state_ == TDataSetState::dsInsert) {
+        rows_.remove(editRow_);
+        rowIds_.remove(editRow_);
+        current_ = beforeInsert_ >= 0 && beforeInsert_ < rows_.size() ? beforeInsert_
+                                                                         : (rows_.isEmpty() ? -1 : int(rows_.size()) - 1);
+    } else if (state_ == TDataSetState::dsEdit) {
+        rows_[editRow_] = backup_;
+    } else {
+        return;
+    }
+    editRow_ = -1;
+    modified_ = false;
+    changed_.clear();
+    backup_.clear();
+    eof_ = rows_.isEmpty();
+    setState(TDataSetState::dsBrowse);
+    emit dataChanged();
+    emit recordChanged();
+}
+
+void TTable::leaveRow()
+{
+    if (state_ != TDataSetState::dsEdit && state_ != TDataSetState::dsInsert)
+        return;
+    if (modified_)
+        Post();
+    else
+        Cancel();
+}
+
+void TTable::MoveTo(int index)
+{
+    if (index < 0 || index >= rows_.size() || index == current_)
+        return;
+    const qint64 target = rowIds_[index];
+    leaveRow(); // may drop the inserted row: find the target again
+    if (target >= 0)
+        index = int(rowIds_.indexOf(target));
+    TDataSet::MoveTo(index);
+}
+
+void TTable::Refresh()
+{
+    checkActive();
+    leaveRow();
+    const qint64 keep = current_ >= 0 ? rowIds_.value(current_, -1) : -1;
+    reload();
+    applyFilter(keep);
+}
+
+// ---------------------------------------------------------------------------------------
+// TDataSource
+
+TDataSource::TDataSource(QObject* parent) : QObject(parent) {}
+
+void TDataSource::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet_ == dataSet)
+        return;
+    disconnect(c1_);
+    disconnect(c2_);
+    disconnect(c3_);
+    dataSet_ = dataSet;
+    if (dataSet) {
+        c1_ = connect(dataSet, &TDataSet::dataChanged, this, &TDataSource::dataChanged);
+        c2_ = connect(dataSet, &TDataSet::recordChanged, this, &TDataSource::recordChanged);
+        c3_ = connect(dataSet, &TDataSet::stateChanged, this, &TDataSource::stateChanged);
+    }
+    emit dataChanged();
+    emit recordChanged();
+    emit stateChanged();
+}

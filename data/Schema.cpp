@@ -1,0 +1,194 @@
+#include "data/Schema.h"
+
+#include "app/Errors.h"
+#include "data/Passwords.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <algorithm>
+
+namespace schema {
+
+namespace {
+
+QString StripExtension(const QString& name)
+{
+    if (name.endsWith(QLatin1String(".db"), Qt::CaseInsensitive))
+        return name.left(name.size() - 3);
+    return name;
+}
+
+QString SqlType(FieldType t)
+{
+    switch (t) {
+    case FieldType::Integer:
+        return QStringLiteral("INTEGER");
+    case FieldType::Date:
+        return QStringLiteral("DATE");
+    case FieldType::Text:
+    case FieldType::Memo:
+        return QStringLiteral("TEXT");
+    }
+    return QStringLiteral("TEXT");
+}
+
+// Every lookup the windows make: the sign-in by password, the joins of the sign-in,
+// discipline, topic, lesson and journal queries.
+const char* const kIndexes[][2] = {
+    {"fio_student", "pas"},
+    {"fio_student", "kod_student"},
+    {"fio_student", "kod_gruppa"},
+    {"spec", "kod_spec"},
+    {"gruppa", "kod_gruppa"},
+    {"gruppa", "kod_spec"},
+    {"disciplina", "kod_disz"},
+    {"spec_disc", "kod_spec"},
+    {"spec_disc", "kod_disz"},
+    {"tema", "kod_disz"},
+    {"tema", "kod_tema"},
+    {"urok", "kod_tema"},
+    {"urok", "n_uroka"},
+    {"urok", "kod_disz"},
+    {"wid", "wid"},
+    {"jurnal", "kod_student"},
+    {"jurnal", "nn_uroka"},
+};
+
+void Exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql)) {
+        const QSqlError e = q.lastError();
+        throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+}
+
+QString Quoted(const QString& ident)
+{
+    QString s = ident;
+    s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + s + QLatin1Char('"');
+}
+
+} // namespace
+
+const QList<Table>& Tables()
+{
+    using F = FieldType;
+    static const QList<Table> tables = {
+        {QStringLiteral("fio_student"),
+         {{QStringLiteral("kod_student"), F::Integer}, {QStringLiteral("fio"), F::Text},
+          {QStringLiteral("kod_gruppa"), F::Integer}, {QStringLiteral("pas"), F::Text}}},
+        {QStringLiteral("spec"), {{QStringLiteral("kod_spec"), F::Integer}, {QStringLiteral("spec"), F::Text}}},
+        {QStringLiteral("gruppa"),
+         {{QStringLiteral("kod_gruppa"), F::Integer}, {QStringLiteral("gruppa"), F::Text},
+          {QStringLiteral("kod_spec"), F::Integer}}},
+        {QStringLiteral("disciplina"),
+         {{QStringLiteral("kod_disz"), F::Integer}, {QStringLiteral("Disziplina"), F::Text}}},
+        {QStringLiteral("spec_disc"),
+         {{QStringLiteral("kod_disz"), F::Integer}, {QStringLiteral("kod_spec"), F::Integer}}},
+        {QStringLiteral("tema"),
+         {{QStringLiteral("kod_tema"), F::Integer}, {QStringLiteral("Tema"), F::Text},
+          {QStringLiteral("kod_disz"), F::Integer}}},
+        {QStringLiteral("urok"),
+         {{QStringLiteral("nn"), F::Integer}, {QStringLiteral("n_uroka"), F::Integer},
+          {QStringLiteral("kod_tema"), F::Integer}, {QStringLiteral("kod_disz"), F::Integer},
+          {QStringLiteral("wid"), F::Integer}, {QStringLiteral("Path_f"), F::Text},
+          {QStringLiteral("kol_wo"), F::Integer}}},
+        {QStringLiteral("wid"), {{QStringLiteral("wid"), F::Integer}, {QStringLiteral("wid_dejat"), F::Text}}},
+        {QStringLiteral("jurnal"),
+         {{QStringLiteral("kod_student"), F::Integer}, {QStringLiteral("data"), F::Date},
+          {QStringLiteral("otmetka"), F::Integer}, {QStringLiteral("nn_uroka"), F::Integer}}},
+        {QStringLiteral("Woprosi"),
+         {{QStringLiteral("Komu"), F::Text}, {QStringLiteral("Ot_kogo"), F::Text},
+          {QStringLiteral("Data"), F::Date}, {QStringLiteral("Wopros"), F::Memo},
+          {QStringLiteral("Otwet"), F::Memo}}},
+        {QStringLiteral("fio_uch"), {{QStringLiteral("fio_uch"), F::Text}}},
+    };
+    return tables;
+}
+
+const Table* FindTable(const QString& name)
+{
+    const QString bare = StripExtension(name.trimmed());
+    for (const Table& t : Tables())
+        if (t.name.compare(bare, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+QString TableNameOf(const QString& name)
+{
+    const Table* t = FindTable(name);
+    return t ? t->name : QString();
+}
+
+bool IsDateField(const QString& table, const QString& field)
+{
+    const Table* t = FindTable(table);
+    if (!t)
+        return false;
+    for (const Field& f : t->fields)
+        if (f.type == FieldType::Date && f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool IsDateFieldName(const QString& field)
+{
+    for (const Table& t : Tables())
+        for (const Field& f : t.fields)
+            if (f.type == FieldType::Date && f.name.compare(field, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
+void Create(QSqlDatabase& db)
+{
+    if (!db.transaction())
+        throw EDatabaseError(db.lastError().text());
+    try {
+        for (const Table& t : Tables()) {
+            QStringList cols;
+            for (const Field& f : t.fields)
+                cols << Quoted(f.name) + QLatin1Char(' ') + SqlType(f.type);
+            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(t.name), cols.join(QStringLiteral(", "))));
+        }
+        for (const auto& ix : kIndexes) {
+            const QString table = QString::fromLatin1(ix[0]);
+            const QString field = QString::fromLatin1(ix[1]);
+            Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                         .arg(Quoted(QStringLiteral("ix_%1_%2").arg(table, field)), Quoted(table), Quoted(field)));
+        }
+        PasswordHasher::InitStore(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+}
+
+bool IsComplete(const QSqlDatabase& db, QStringList* missing)
+{
+    QSqlQuery q(db);
+    QStringList present;
+    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+        while (q.next())
+            present << q.value(0).toString();
+    bool complete = true;
+    for (const Table& t : Tables()) {
+        const bool found = std::any_of(present.begin(), present.end(), [&](const QString& p) {
+            return p.compare(t.name, Qt::CaseInsensitive) == 0;
+        });
+        if (!found) {
+            complete = false;
+            if (missing)
+                *missing << t.name;
+        }
+    }
+    return complete;
+}
+
+} // namespace schema

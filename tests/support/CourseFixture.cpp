@@ -1,0 +1,229 @@
+#include "tests/support/CourseFixture.h"
+
+#include "app/Errors.h"
+#include "data/Passwords.h"
+#include "data/Schema.h"
+#include "data/Session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <atomic>
+
+namespace {
+
+QVariant Nullable(const QString& s)
+{
+    return s.isEmpty() ? QVariant() : QVariant(s);
+}
+
+[[noreturn]] void Raise(const QSqlQuery& q, const QString& sql)
+{
+    throw EDatabaseError(QStringLiteral("fixture: %1 [%2]").arg(q.lastError().text(), sql));
+}
+
+} // namespace
+
+CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
+{
+    static std::atomic<int> serial{0};
+    connection_ = QStringLiteral("fixture-%1").arg(++serial);
+    hadAliases_ = qEnvironmentVariableIsSet("UCHEBNIK_ALIASES");
+    oldAliases_ = qgetenv("UCHEBNIK_ALIASES");
+    db::CloseAll();
+    if (!dir_.isValid())
+        return;
+    if (options_.createStore) {
+        QSqlDatabase store = db::OpenStore(storePath(), connection_, true);
+        if (options_.createSchema)
+            schema::Create(store);
+    }
+    if (options_.writeAlias) {
+        QFile f(aliasFile());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return;
+        f.write(QStringLiteral("[%1]\nPATH=%2\n").arg(options_.alias, contentRoot()).toUtf8());
+    }
+    qputenv("UCHEBNIK_ALIASES", aliasFile().toLocal8Bit());
+    valid_ = true;
+}
+
+CourseFixture::~CourseFixture()
+{
+    db::CloseAll();
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    if (hadAliases_)
+        qputenv("UCHEBNIK_ALIASES", oldAliases_);
+    else
+        qunsetenv("UCHEBNIK_ALIASES");
+}
+
+QString CourseFixture::root() const
+{
+    return dir_.path();
+}
+
+QString CourseFixture::contentRoot() const
+{
+    return options_.trailingBackslash ? root() + QLatin1Char('\\') : root();
+}
+
+QString CourseFixture::storePath() const
+{
+    return root() + QStringLiteral("/uchebnik.sqlite");
+}
+
+QString CourseFixture::aliasFile() const
+{
+    return root() + QStringLiteral("/aliases.ini");
+}
+
+QSqlDatabase CourseFixture::db() const
+{
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase d = QSqlDatabase::database(connection_, false);
+        if (d.isOpen())
+            return d;
+    }
+    return db::OpenStore(storePath(), connection_, false);
+}
+
+void CourseFixture::exec(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db());
+    if (!q.prepare(sql))
+        Raise(q, sql);
+    for (const QVariant& b : binds)
+        q.addBindValue(b.typeId() == QMetaType::QDate ? QVariant(b.toDate().toString(Qt::ISODate)) : b);
+    if (!q.exec())
+        Raise(q, sql);
+}
+
+QList<QVariantList> CourseFixture::rows(const QString& sql, const QVariantList& binds)
+{
+    QSqlQuery q(db());
+    if (!q.prepare(sql))
+        Raise(q, sql);
+    for (const QVariant& b : binds)
+        q.addBindValue(b);
+    if (!q.exec())
+        Raise(q, sql);
+    QList<QVariantList> out;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        out << row;
+    }
+    return out;
+}
+
+QVariant CourseFixture::value(const QString& sql, const QVariantList& binds)
+{
+    const QList<QVariantList> r = rows(sql, binds);
+    return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+}
+
+int CourseFixture::count(const QString& table)
+{
+    return value(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+}
+
+QString CourseFixture::hashOf(const QString& password) const
+{
+    return PasswordHasher::ForStore(db()).Hash(password);
+}
+
+void CourseFixture::addStudent(int kod, const QString& fio, int kodGruppa, const QString& password)
+{
+    exec(QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa, pas) VALUES (?, ?, ?, ?)"),
+         {kod, Nullable(fio), kodGruppa, password.isEmpty() ? QVariant() : QVariant(hashOf(password))});
+}
+
+void CourseFixture::addSpec(int kod, const QString& name)
+{
+    exec(QStringLiteral("INSERT INTO spec (kod_spec, spec) VALUES (?, ?)"), {kod, Nullable(name)});
+}
+
+void CourseFixture::addGroup(int kod, const QString& name, int kodSpec)
+{
+    exec(QStringLiteral("INSERT INTO gruppa (kod_gruppa, gruppa, kod_spec) VALUES (?, ?, ?)"),
+         {kod, Nullable(name), kodSpec});
+}
+
+void CourseFixture::addDiscipline(int kod, const QString& name)
+{
+    exec(QStringLiteral("INSERT INTO disciplina (kod_disz, Disziplina) VALUES (?, ?)"), {kod, Nullable(name)});
+}
+
+void CourseFixture::addSpecDisc(int kodSpec, int kodDisz)
+{
+    exec(QStringLiteral("INSERT INTO spec_disc (kod_disz, kod_spec) VALUES (?, ?)"), {kodDisz, kodSpec});
+}
+
+void CourseFixture::addTopic(int kod, const QString& name, int kodDisz)
+{
+    exec(QStringLiteral("INSERT INTO tema (kod_tema, Tema, kod_disz) VALUES (?, ?, ?)"), {kod, Nullable(name), kodDisz});
+}
+
+void CourseFixture::addKind(int wid, const QString& name)
+{
+    exec(QStringLiteral("INSERT INTO wid (wid, wid_dejat) VALUES (?, ?)"), {wid, Nullable(name)});
+}
+
+void CourseFixture::addLesson(const Lesson& l)
+{
+    const QVariant path = l.path.typeId() == QMetaType::QString ? Nullable(l.path.toString()) : l.path;
+    exec(QStringLiteral("INSERT INTO urok (nn, n_uroka, kod_tema, kod_disz, wid, Path_f, kol_wo) "
+                        "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+         {l.nn, l.nUroka, l.kodTema, l.kodDisz, l.wid, path, l.kolWo});
+}
+
+void CourseFixture::addJournal(int kodStudent, const QDate& date, const QVariant& grade, int nnUroka)
+{
+    exec(QStringLiteral("INSERT INTO jurnal (kod_student, data, otmetka, nn_uroka) VALUES (?, ?, ?, ?)"),
+         {kodStudent, date, grade, nnUroka});
+}
+
+void CourseFixture::addTeacher(const QString& fio)
+{
+    exec(QStringLiteral("INSERT INTO fio_uch (fio_uch) VALUES (?)"), {Nullable(fio)});
+}
+
+void CourseFixture::addQuestion(const QString& komu, const QString& otKogo, const QDate& date, const QString& wopros,
+                                const QString& otwet)
+{
+    exec(QStringLiteral("INSERT INTO Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) VALUES (?, ?, ?, ?, ?)"),
+         {Nullable(komu), Nullable(otKogo), date.isValid() ? QVariant(date) : QVariant(), Nullable(wopros),
+          Nullable(otwet)});
+}
+
+QString CourseFixture::writeFile(const QString& relativePath, const QByteArray& content)
+{
+    QString rel = relativePath;
+    rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (rel.startsWith(QLatin1Char('/')))
+        rel.remove(0, 1);
+    const QString path = root() + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(path, f.errorString());
+    f.write(content);
+    return path;
+}
+
+void CourseFixture::writeAliasText(const QByteArray& text)
+{
+    QFile f(aliasFile());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EFOpenError(aliasFile(), f.errorString());
+    f.write(text);
+    qputenv("UCHEBNIK_ALIASES", aliasFile().toLocal8Bit());
+}

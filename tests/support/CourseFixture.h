@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <QVariantList>
+
+// Options of a course fixture; the defaults give a complete, empty store.
+struct FixtureOptions {
+    QString alias = QStringLiteral("ZUR_MELA"); // section written to the alias file
+    bool trailingBackslash = false;             // PATH=<root>\ instead of PATH=<root>
+    bool createSchema = true;                   // false: an empty store file, no tables
+    bool createStore = true;                    // false: no store file at all
+    bool writeAlias = true;                     // false: UCHEBNIK_ALIASES names a missing file
+};
+
+// A course in a temporary folder, for tests:
+//  - content root: a QTemporaryDir (root()); contentRoot() is the PATH value as written
+//    in the alias file, with a trailing "\" when asked for;
+//  - the store <root>/uchebnik.sqlite with the eleven tables, indexes and password salt;
+//  - an alias file <root>/aliases.ini with the section [ZUR_MELA] and "PATH=..." as its
+//    first line; UCHEBNIK_ALIASES points to it while the fixture lives (restored after).
+// Every database connection of the process is closed when a fixture is made and when it
+// goes, so each test sees its own store through the alias.
+//
+//   CourseFixture f;
+//   f.addSpec(1, "Программисты");  f.addGroup(10, "П-11", 1);
+//   f.addStudent(17, "Иванов Иван", 10, "secret");
+//   f.addDiscipline(5, "Физика");   f.addSpecDisc(1, 5);
+//   f.addTopic(7, "Оптика", 5);     f.addKind(1, "Лекция");
+//   f.addLesson({.nn = 305, .nUroka = 305, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = "lessons\\1.htm"});
+//   f.writeFile("lessons\\1.htm", "<html>...</html>");
+//   auto rows = f.rows("select kod_student, otmetka from jurnal order by rowid");
+class CourseFixture {
+public:
+    struct Lesson {
+        int nn = 0;
+        int nUroka = 0;
+        int kodTema = 0;
+        int kodDisz = 0;
+        QVariant wid;    // null: no kind
+        QVariant path;   // Path_f, relative to the content root; null: no file
+        QVariant kolWo;  // number of question pages of a test
+    };
+
+    explicit CourseFixture(const FixtureOptions& options = FixtureOptions());
+    ~CourseFixture();
+    CourseFixture(const CourseFixture&) = delete;
+    CourseFixture& operator=(const CourseFixture&) = delete;
+
+    bool isValid() const { return valid_; }
+    QString root() const;        // local folder, no trailing "/"
+    QString contentRoot() const; // PATH value as written in the alias file
+    QString storePath() const;
+    QString aliasFile() const;
+    // The fixture's own connection to the store (not the program's alias connection).
+    QSqlDatabase db() const;
+
+    // Runs one statement with positional binds ("?"); a failure fails loudly (qFatal-free:
+    // throws EDatabaseError with the engine text).
+    void exec(const QString& sql, const QVariantList& binds = {});
+    // All rows of a select, each as a list of column values (dates as ISO text).
+    QList<QVariantList> rows(const QString& sql, const QVariantList& binds = {});
+    // First column of the first row, or a null variant.
+    QVariant value(const QString& sql, const QVariantList& binds = {});
+    int count(const QString& table);
+
+    // Rows of the course tables. `password` is stored hashed; an empty one stores NULL.
+    void addStudent(int kod, const QString& fio, int kodGruppa, const QString& password);
+    void addSpec(int kod, const QString& name);
+    void addGroup(int kod, const QString& name, int kodSpec);
+    void addDiscipline(int kod, const QString& name);
+    void addSpecDisc(int kodSpec, int kodDisz);
+    void addTopic(int kod, const QString& name, int kodDisz);
+    void addKind(int wid, const QString& name);
+    void addLesson(const Lesson& lesson);
+    void addJournal(int kodStudent, const QDate& date, const QVariant& grade, int nnUroka);
+    void addTeacher(const QString& fio);
+    void addQuestion(const QString& komu, const QString& otKogo, const QDate& date, const QString& wopros,
+                     const QString& otwet = QString());
+    // The stored hash of a password in this store.
+    QString hashOf(const QString& password) const;
+
+    // Writes a file under the content root; `relativePath` may use "\" or "/".
+    // Missing folders are made. Returns the local path.
+    QString writeFile(const QString& relativePath, const QByteArray& content);
+    // Rewrites the alias file with this text (e.g. to test the registry).
+    void writeAliasText(const QByteArray& text);
+
+private:
+    QTemporaryDir dir_;
+    FixtureOptions options_;
+    QString connection_;
+    bool valid_ = false;
+    QByteArray oldAliases_;
+    bool hadAliases_ = false;
+};
