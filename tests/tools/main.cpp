@@ -1,0 +1,12 @@
+// One test executable for the administration tool; each suite runs in turn.
+#include <QCoreApplication>
+
+int RunLegacyReaderTests(int argc, char** argv);
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    int failed = 0;
+    failed += RunLegacyReaderTests(argc, argv);
+    return failed == 0 ? 0 : 1;
+}
