@@ -1,7 +1,6 @@
 #include "forms/Unit3.h"
 
 #include "app/Align.h"
-#include "app/Controls.h"
 #include "viewers/WebBrowser.h"
 
 TForm3* Form3 = nullptr;
@@ -12,13 +11,23 @@ TForm3::TForm3()
     SetCaption(QStringLiteral("   Справочный  материал"));
     SetDesignedSize(544, 375);
     SetDesignedPlace(297, 160);
+
     WebBrowser1 = new TWebBrowser(Client());
     WebBrowser1->setGeometry(0, 0, 536, 341);
     SetAlign(WebBrowser1, TAlign::alClient);
+
+    OnActivate = [this] { FormActivate(this); };
 }
 
 TForm3::~TForm3()
 {
     if (Form3 == this)
         Form3 = nullptr;
+}
+
+void TForm3::FormActivate(QObject*)
+{
+    // Left, then top; the size stays.
+    move(20, y());
+    move(x(), 20);
 }

@@ -33,6 +33,16 @@ QString NoDevice()
     return QStringLiteral("No MCI device open");
 }
 
+// Lets the engine's queued reports arrive; the user's input waits.
+void spin(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+constexpr int FailureDrainMs = 50;
+
 } // namespace
 
 TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
@@ -169,7 +179,11 @@ void TMediaPlayer::Open()
     if (failed || !loaded) {
         if (errorText.isEmpty() && player_->error() != QMediaPlayer::NoError)
             errorText = player_->errorString();
+        // The failed pipeline still has reports on their way; let them arrive now so
+        // that they are not taken for the next file's.
+        spin(FailureDrainMs);
         player_->setSource(QUrl());
+        spin(0);
         throw EMCIDeviceError(errorText.isEmpty() ? QStringLiteral("Unknown error code") : errorText);
     }
 
@@ -230,7 +244,12 @@ void TMediaPlayer::Close()
     mode_ = TMPModes::mpNotReady;
     naturalSize_ = QSize();
     parkPicture();
-    player_->stop();
+    // A playing video pipeline takes long to tear down (and the engine's stop() waits
+    // the same); paused, with its last frame delivered, it goes at once.
+    if (player_->playbackState() == QMediaPlayer::PlayingState) {
+        player_->pause();
+        spin(0);
+    }
     player_->setSource(QUrl());
     setFlags(false, false, false);
 }
