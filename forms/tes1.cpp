@@ -1,10 +1,132 @@
 #include "forms/tes1.h"
 
 #include "app/Align.h"
+#include "app/Application.h"
 #include "app/Controls.h"
+#include "app/Errors.h"
+#include "app/Guard.h"
+#include "app/Paths.h"
+#include "data/DataSet.h"
+#include "data/DateText.h"
+#include "data/Variant.h"
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
 #include "viewers/WebBrowser.h"
 
+#include <QFile>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <chrono>
+#include <cmath>
+#include <optional>
+
+namespace tes1 {
+QString TestFolder;
+qint32 PoolSize = 0;
+qint32 CurrentQuestion = 0;
+TAnswerRec Answers[26] = {};
+
+namespace {
+std::optional<QLocale> gradeLocale;
+} // namespace
+
+QLocale GradeLocale()
+{
+    return gradeLocale ? *gradeLocale : QLocale::system();
+}
+
+void SetGradeLocale(const QLocale& locale)
+{
+    gradeLocale = locale;
+}
+
+void ResetGradeLocale()
+{
+    gradeLocale.reset();
+}
+} // namespace tes1
+
+using namespace tes1;
+
 Ttes* tes = nullptr;
+
+namespace {
+
+constexpr int SlotCount = 25;
+const QColor Navy(0, 0, 128);
+
+QRandomGenerator& Random()
+{
+    static QRandomGenerator generator;
+    return generator;
+}
+
+// Slots are 1..25; anything else is a fault of the caller, not a slot to write.
+int CheckedSlot(int slot)
+{
+    if (slot < 1 || slot > SlotCount)
+        throw Exception(QStringLiteral("Range check error"));
+    return slot;
+}
+
+// A variant joined to text: a null cannot be converted.
+QString VarToText(const QVariant& v)
+{
+    if (VarIsNull(v))
+        throw EVariantError(QStringLiteral("Could not convert variant of type (Null) into type (String)"));
+    return VarToStr(v);
+}
+
+// Unchecks a radio button too: an exclusive group will not let its checked one go.
+void SetChecked(QRadioButton* b, bool on)
+{
+    if (b->isChecked() == on)
+        return;
+    if (on) {
+        b->setChecked(true);
+        return;
+    }
+    b->setAutoExclusive(false);
+    b->setChecked(false);
+    b->setAutoExclusive(true);
+}
+
+// The grade in the general format: at most 15 significant digits, no trailing zeros,
+// the locale's decimal separator.
+QString GradeText(long double grade)
+{
+    QString s = QString::number(static_cast<double>(grade), 'g', 15);
+    s.replace(QLatin1Char('.'), GradeLocale().decimalPoint());
+    return s;
+}
+
+QString QuestionPage(int question)
+{
+    return TestFolder + QLatin1Char('\\') + QString::number(question) + QStringLiteral(".htm");
+}
+
+// The key's lines: CR LF, a lone CR and a lone LF all end a line; a final line end
+// opens no further line.
+QStringList SplitLines(const QString& text)
+{
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineEnd);
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Anchored to the right edge: the button keeps the right margin it has on a window
+// maximised on a 1024-pixel-wide screen, where it stands at 841 as designed.
+constexpr int Button2RightMargin = 94;
+
+} // namespace
 
 Ttes::Ttes()
 {
@@ -12,12 +134,236 @@ Ttes::Ttes()
     SetCaption(QStringLiteral("                  Модуль тестирование "));
     SetDesignedSize(769, 471);
     SetDesignedPlace(192, 119);
-    WebBrowser1 = new TWebBrowser(Client());
+    setWindowState(Qt::WindowMaximized);
+    QWidget* c = Client();
+
+    Label5 = new QLabel(c);
+    Label5->setFont(DesignFont(32, true));
+    SetFontColor(Label5, Qt::red);
+    Label5->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    SetAlign(Label5, TAlign::alClient);
+
+    WebBrowser1 = new TWebBrowser(c);
     WebBrowser1->setGeometry(432, 264, 497, 0);
+
+    Panel1 = new TPanel(c);
+    Panel1->resize(761, 33);
+    Panel1->hide();
+    SetAlign(Panel1, TAlign::alTop);
+
+    Panel2 = new TPanel(c);
+    Panel2->resize(761, 54);
+    Panel2->hide();
+    SetAlign(Panel2, TAlign::alBottom);
+    Panel2->installEventFilter(this);
+
+    Label1 = MakeLabel(Panel2, QStringLiteral("Label1"), 368, 8, 48, 16);
+    Label1->setFont(DesignFont(13, true));
+    SetFontColor(Label1, Navy);
+    Label1->hide();
+    Label1->installEventFilter(this);
+
+    const int lefts[] = {24, 80, 144, 208, 280};
+    const char* const letters[] = {"A", "B", "C", "D", "E"};
+    QRadioButton** buttons[] = {&RadioButton1, &RadioButton2, &RadioButton3, &RadioButton4, &RadioButton5};
+    for (int k = 0; k < 5; ++k) {
+        auto* b = new QRadioButton(QString::fromLatin1(letters[k]), Panel2);
+        b->setGeometry(lefts[k], 16, 49, 33);
+        b->setFont(DesignFont(24, true));
+        SetFontColor(b, Navy);
+        *buttons[k] = b;
+    }
+
+    Button2 = new QPushButton(QStringLiteral("Сдать анкету"), Panel2);
+    Button2->setGeometry(841, 24, 81, 25);
+    On(Button2, &QPushButton::clicked, this, [this] { Button2Click(Button2); });
+
+    Memo1 = new QPlainTextEdit(c);
+    Memo1->setGeometry(0, 0, 129, 333);
+    Memo1->setPlainText(QStringLiteral("Memo1"));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    Memo1->hide();
+    SetAlign(Memo1, TAlign::alLeft);
+
+    Query1 = new TQuery(this);
+
+    OnActivate = [this] { FormActivate(this); };
+    OnClose = [this](TCloseAction& a) { FormClose(this, a); };
 }
 
 Ttes::~Ttes()
 {
     if (tes == this)
         tes = nullptr;
+}
+
+QRadioButton* Ttes::radio(int k) const
+{
+    QRadioButton* const all[] = {RadioButton1, RadioButton2, RadioButton3, RadioButton4, RadioButton5};
+    return all[k - 1];
+}
+
+bool Ttes::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && watched == Panel2) {
+        Button2->move(Panel2->width() - Button2RightMargin - Button2->width(), Button2->y());
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+        // A label's click: the left button released over the label that it went down on.
+        auto* label = qobject_cast<QLabel*>(watched);
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (label && m->button() == Qt::LeftButton && label->rect().contains(m->position().toPoint()))
+            Guard([&] { Label1Click(label); });
+    }
+    return TForm::eventFilter(watched, e);
+}
+
+QString Ttes::KeyLine(int index) const
+{
+    const QTextBlock block = Memo1->document()->findBlockByNumber(index);
+    return block.isValid() ? block.text() : QString();
+}
+
+void Ttes::loadKey(const QString& coursePath)
+{
+    const QString local = paths::LocalPath(coursePath);
+    QFile f(local);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EFOpenError(local, f.errorString());
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString text = decode(f.readAll());
+    Memo1->setPlainText(SplitLines(text).join(QLatin1Char('\n')));
+}
+
+void Ttes::FormActivate(QObject*)
+{
+    // 1-2: the current lesson's folder and pool.
+    TestFolder = Unit2::ContentRoot + QLatin1Char('\\') + VarToText(Form1->Query2->FieldValues(QStringLiteral("path_f")));
+    PoolSize = VarToInt(Form1->Query2->FieldValues(QStringLiteral("kol_wo")));
+
+    // 3
+    const auto now = std::chrono::system_clock::now().time_since_epoch().count();
+    Random().seed(static_cast<quint32>(now ^ (now >> 32)));
+
+    // 4: a new number strip; the labels of an earlier test go.
+    QFont bold = font();
+    bold.setBold(true);
+    for (int i = 1; i <= SlotCount; ++i) {
+        if (QLabel* old = NumberLabels[i]) {
+            old->hide();
+            old->deleteLater();
+        }
+        auto* l = new QLabel(Panel1);
+        NumberLabels[i] = l;
+        l->setText(QString::number(i));
+        SetFontColor(l, Qt::black);
+        l->setFont(bold);
+        l->adjustSize();
+        l->move(20 * i - 20, 5);
+        l->installEventFilter(this);
+        l->show();
+    }
+
+    // 5: 25 independent draws; an empty pool gives question 1.
+    for (int i = 1; i <= SlotCount; ++i)
+        Answers[i].Question = (PoolSize > 0 ? static_cast<qint32>(Random().bounded(PoolSize)) : 0) + 1;
+
+    // 6-7
+    WebBrowser1->Navigate(QuestionPage(Answers[1].Question));
+    loadKey(TestFolder + QStringLiteral("\\otwet.txt"));
+
+    // 8-11
+    CurrentQuestion = 1;
+    SetAlign(WebBrowser1, TAlign::alClient);
+    for (int i = 1; i <= SlotCount; ++i) {
+        Answers[i].Choice = 0;
+        SetFontColor(NumberLabels[i], Qt::black);
+    }
+    Panel1->show();
+    Panel2->show();
+}
+
+void Ttes::Label1Click(QObject* Sender)
+{
+    auto* label = qobject_cast<QLabel*>(Sender);
+    if (!label)
+        return;
+    const int leaving = CheckedSlot(CurrentQuestion);
+
+    // 1-2: record the letter of the slot being left and colour its label.
+    bool anyChecked = false;
+    for (int k = 1; k <= 5; ++k)
+        if (radio(k)->isChecked()) {
+            Answers[leaving].Choice = k;
+            anyChecked = true;
+        }
+    if (QLabel* l = NumberLabels[leaving])
+        SetFontColor(l, anyChecked ? QColor(0, 0, 255) : QColor(255, 0, 0));
+
+    // 3
+    bool ok = false;
+    const int slot = label->text().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(label->text()));
+    CurrentQuestion = CheckedSlot(slot);
+
+    // 4-6
+    for (int k = 1; k <= 5; ++k)
+        SetChecked(radio(k), Answers[CurrentQuestion].Choice == k);
+    WebBrowser1->Navigate(QuestionPage(Answers[CurrentQuestion].Question));
+    if (QLabel* l = NumberLabels[CurrentQuestion])
+        SetFontColor(l, QColor(255, 255, 0));
+}
+
+void Ttes::Button2Click(QObject*)
+{
+    Answers[0].Question = 0;
+    Answers[0].Choice = 0;
+    if (!Application->Confirm(QStringLiteral("Вы ответили на все вопросы?")))
+        return;
+
+    static const QChar letters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C'), QLatin1Char('D'),
+                                    QLatin1Char('E')};
+    for (int i = 1; i <= SlotCount; ++i) {
+        const int k = Answers[i].Choice;
+        const int q = Answers[i].Question;
+        if (k >= 1 && k <= 5 && KeyLine(q - 1).contains(letters[k - 1], Qt::CaseSensitive))
+            ++Answers[0].Question;
+        else
+            ++Answers[0].Choice;
+    }
+    const auto grade = [] {
+        return static_cast<long double>(Answers[0].Question) * 5 / (Answers[0].Question + Answers[0].Choice);
+    };
+
+    // The first letter is the Latin capital O, the rest Cyrillic.
+    Label5->setText(QLatin1Char('O') + QStringLiteral("ценка ") + GradeText(grade()));
+
+    SetAlign(WebBrowser1, TAlign::alNone);
+    WebBrowser1->resize(WebBrowser1->width(), 0);
+    Panel1->hide();
+    Panel2->hide();
+
+    Query1->SQL->Clear();
+    Query1->SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "));
+    Query1->SQL->Add(QStringLiteral(" values (")
+                     + QString::number(VarToInt(Form2->Query1->FieldValues(QStringLiteral("kod_student"))))
+                     + QStringLiteral(",") + QStringLiteral("'") + DateText(QDate::currentDate())
+                     + QStringLiteral("'"));
+    // Rounded to the nearest integer, halves to even (the default rounding mode).
+    const auto rounded = static_cast<qint64>(std::nearbyint(grade()));
+    Query1->SQL->Add(QStringLiteral(",") + QString::number(rounded) + QStringLiteral(",")
+                     + QString::number(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))))
+                     + QStringLiteral(")"));
+    Query1->ExecSQL();
+}
+
+void Ttes::FormClose(QObject*, TCloseAction& Action)
+{
+    if (!Panel2->isHidden()) {
+        // During a test the window stays open whatever the answer, and also when the
+        // submission fails part-way.
+        Action = TCloseAction::caNone;
+        Button2Click(this);
+    }
 }
