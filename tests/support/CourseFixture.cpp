@@ -177,12 +177,13 @@ void CourseFixture::addKind(int wid, const QString& name)
     exec(QStringLiteral("INSERT INTO wid (wid, wid_dejat) VALUES (?, ?)"), {wid, Nullable(name)});
 }
 
-void CourseFixture::addLesson(const Lesson& l)
+void CourseFixture::addLesson(int nn, int nUroka, int kodTema, int kodDisz, const QVariant& wid, const QVariant& path,
+                              const QVariant& kolWo)
 {
-    const QVariant path = l.path.typeId() == QMetaType::QString ? Nullable(l.path.toString()) : l.path;
+    const QVariant p = path.typeId() == QMetaType::QString ? Nullable(path.toString()) : path;
     exec(QStringLiteral("INSERT INTO urok (nn, n_uroka, kod_tema, kod_disz, wid, Path_f, kol_wo) "
                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-         {l.nn, l.nUroka, l.kodTema, l.kodDisz, l.wid, path, l.kolWo});
+         {nn, nUroka, kodTema, kodDisz, wid, p, kolWo});
 }
 
 void CourseFixture::addJournal(int kodStudent, const QDate& date, const QVariant& grade, int nnUroka)

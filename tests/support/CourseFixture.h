@@ -32,21 +32,12 @@ struct FixtureOptions {
 //   f.addStudent(17, "Иванов Иван", 10, "secret");
 //   f.addDiscipline(5, "Физика");   f.addSpecDisc(1, 5);
 //   f.addTopic(7, "Оптика", 5);     f.addKind(1, "Лекция");
-//   f.addLesson({.nn = 305, .nUroka = 305, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = "lessons\\1.htm"});
+//   f.addLesson(305, 305, 7, 5, 1, "lessons\\1.htm");      // nn, n_uroka, tema, disz, wid, Path_f
+//   f.addLesson(306, 306, 7, 5, 8, "tests\\t1", 30);      // a test with kol_wo 30
 //   f.writeFile("lessons\\1.htm", "<html>...</html>");
 //   auto rows = f.rows("select kod_student, otmetka from jurnal order by rowid");
 class CourseFixture {
 public:
-    struct Lesson {
-        int nn = 0;
-        int nUroka = 0;
-        int kodTema = 0;
-        int kodDisz = 0;
-        QVariant wid;    // null: no kind
-        QVariant path;   // Path_f, relative to the content root; null: no file
-        QVariant kolWo;  // number of question pages of a test
-    };
-
     explicit CourseFixture(const FixtureOptions& options = FixtureOptions());
     ~CourseFixture();
     CourseFixture(const CourseFixture&) = delete;
@@ -77,7 +68,10 @@ public:
     void addSpecDisc(int kodSpec, int kodDisz);
     void addTopic(int kod, const QString& name, int kodDisz);
     void addKind(int wid, const QString& name);
-    void addLesson(const Lesson& lesson);
+    // A lesson: `wid` null for none, `path` (Path_f, relative to the content root) null or
+    // "" for none, `kolWo` the number of question pages of a test.
+    void addLesson(int nn, int nUroka, int kodTema, int kodDisz, const QVariant& wid, const QVariant& path,
+                   const QVariant& kolWo = QVariant());
     void addJournal(int kodStudent, const QDate& date, const QVariant& grade, int nnUroka);
     void addTeacher(const QString& fio);
     void addQuestion(const QString& komu, const QString& otKogo, const QDate& date, const QString& wopros,

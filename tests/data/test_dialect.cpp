@@ -1,0 +1,263 @@
+// The statements the windows send, translated and run on a course store.
+#include "app/Errors.h"
+#include "data/DataSet.h"
+#include "data/DateText.h"
+#include "data/Dialect.h"
+#include "data/Variant.h"
+#include "tests/support/CourseFixture.h"
+
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+QString Lines(std::initializer_list<const char*> lines)
+{
+    QStringList l;
+    for (const char* s : lines)
+        l << QString::fromUtf8(s);
+    return l.join(QLatin1Char('\n'));
+}
+
+// The rows of an open dataset, the given fields of each joined with "|".
+QStringList RowsOf(TDataSet& ds, const QStringList& fields)
+{
+    QStringList out;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList cells;
+        for (const QString& f : fields)
+            cells << VarToStr(ds.FieldValues(f));
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+} // namespace
+
+class DialectTest : public QObject {
+    Q_OBJECT
+private:
+    std::unique_ptr<CourseFixture> f_;
+
+private slots:
+    void initTestCase()
+    {
+        SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia)); // dd.MM.yyyy
+        f_ = std::make_unique<CourseFixture>();
+        QVERIFY(f_->isValid());
+        CourseFixture& f = *f_;
+        f.addSpec(3, QStringLiteral("Программирование"));
+        f.addSpec(4, QStringLiteral("Экономика"));
+        f.addGroup(10, QStringLiteral("П-11"), 3);
+        f.addGroup(20, QStringLiteral("Э-21"), 4);
+        f.addStudent(17, QStringLiteral("Иванов Иван"), 10, QStringLiteral("secret"));
+        f.addStudent(18, QStringLiteral("Петрова Анна"), 20, QStringLiteral("другой"));
+        f.addDiscipline(5, QStringLiteral("Физика"));
+        f.addDiscipline(6, QStringLiteral("Алгебра"));
+        f.addDiscipline(7, QStringLiteral("Бухучёт"));
+        f.addSpecDisc(3, 5);
+        f.addSpecDisc(3, 6);
+        f.addSpecDisc(4, 7);
+        f.addTopic(50, QStringLiteral("Оптика"), 5);
+        f.addTopic(51, QStringLiteral("Механика"), 5);
+        f.addTopic(60, QStringLiteral("Уравнения"), 6);
+        f.addKind(1, QStringLiteral("Лекция"));
+        f.addKind(3, QStringLiteral("Справка"));
+        f.addKind(8, QStringLiteral("Тест"));
+        f.addLesson(305, 305, 50, 5, 1, QStringLiteral("lessons\\opt.htm"));
+        f.addLesson(306, 306, 50, 5, 8, QStringLiteral("tests\\t1"), 30);
+        f.addLesson(400, 400, 0, 5, 3, QStringLiteral("ref.htm"));
+        f.addJournal(17, QDate(2026, 12, 21), 4, 306);
+        f.addJournal(17, QDate(2026, 12, 20), QVariant(), 305);
+        f.addJournal(17, QDate(2026, 12, 19), 5, 306);
+        f.addJournal(18, QDate(2026, 12, 19), QVariant(), 305);
+        f.addTeacher(QStringLiteral("Сидоров С.С."));
+        f.addTeacher(QStringLiteral("Кузнецова К.К."));
+    }
+
+    void cleanupTestCase()
+    {
+        f_.reset();
+        ResetDateTextLocale();
+    }
+
+    // Each statement: its translation, then its rows on the store. Statements without
+    // rows (inserts) are checked by the select in `check`.
+    void statements_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("engine"); // expected translation; empty: not compared
+        QTest::addColumn<QString>("check");  // select run after ExecSQL; empty: sql is a select
+        QTest::addColumn<QStringList>("fields");
+        QTest::addColumn<QStringList>("rows");
+
+        const QString signIn = Lines({"select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas",
+                                      "from fio_student.db f, spec.db s, gruppa.db g",
+                                      "where (f.pas=:pas)and(f.kod_gruppa=g.kod_gruppa)and(s.kod_spec=g.kod_spec)"});
+        QTest::newRow("sign-in") << signIn
+                                 << Lines({"select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas",
+                                           "from fio_student f, spec s, gruppa g",
+                                           "where (f.pas=:pas)and(f.kod_gruppa=g.kod_gruppa)and(s.kod_spec=g.kod_spec)"})
+                                 << QString() << QStringList{"fio", "Spec", "kod_spec", "gruppa", "kod_student"}
+                                 << QStringList{"Иванов Иван|Программирование|3|П-11|17"};
+        QTest::newRow("specialities") << QStringLiteral("select spec,kod_spec\n  from spec.db")
+                                      << QStringLiteral("select spec,kod_spec\n  from spec") << QString()
+                                      << QStringList{"spec", "kod_spec"}
+                                      << QStringList{"Программирование|3", "Экономика|4"};
+        QTest::newRow("groups") << QStringLiteral("select *\n  from gruppa.db") << QStringLiteral("select *\n  from gruppa")
+                                << QString() << QStringList{"Kod_gruppa", "Gruppa", "kod_spec"}
+                                << QStringList{"10|П-11|3", "20|Э-21|4"};
+        QTest::newRow("disciplines") << QStringLiteral("select * from disciplina.db d,spec_disc.db s \n"
+                                                       "where (d.kod_disz=s.kod_disz)and(s.kod_spec=3)")
+                                     << QStringLiteral("select * from disciplina d,spec_disc s \n"
+                                                       "where (d.kod_disz=s.kod_disz)and(s.kod_spec=3)")
+                                     << QString() << QStringList{"Kod_disz", "Disziplina", "kod_spec"}
+                                     << QStringList{"5|Физика|3", "6|Алгебра|3"};
+        QTest::newRow("topics") << QStringLiteral("select * from tema.db\nwhere kod_disz=5")
+                                << QStringLiteral("select * from tema\nwhere kod_disz=5") << QString()
+                                << QStringList{"Kod_tema", "Tema"} << QStringList{"50|Оптика", "51|Механика"};
+        QTest::newRow("lessons") << QStringLiteral("select * from urok.db u,wid.db w\nwhere (kod_tema=50)\nand(u.wid=w.wid)")
+                                 << QStringLiteral("select * from urok u,wid w\nwhere (kod_tema=50)\nand(u.wid=w.wid)")
+                                 << QString() << QStringList{"nn", "wid", "wid_dejat", "path_f", "kol_wo"}
+                                 << QStringList{"305|1|Лекция|lessons\\opt.htm|", "306|8|Тест|tests\\t1|30"};
+        // No join condition: the one lesson of topic 0 with every kind.
+        QTest::newRow("lessons fallback") << QStringLiteral("select * from urok.db u,wid.db w\nwhere kod_tema=0")
+                                          << QStringLiteral("select * from urok u,wid w\nwhere kod_tema=0") << QString()
+                                          << QStringList{"nn", "wid", "wid_dejat"}
+                                          << QStringList{"400|3|Лекция", "400|3|Справка", "400|3|Тест"};
+        QTest::newRow("visit row") << QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) \n"
+                                                     " values (17,'22.12.2026'\n,901)")
+                                   << QStringLiteral("Insert into jurnal (kod_student,data,nn_uroka) \n"
+                                                     " values (17,'2026-12-22'\n,901)")
+                                   << QStringLiteral("select * from jurnal.db where nn_uroka=901")
+                                   << QStringList{"kod_student", "data", "otmetka", "nn_uroka"}
+                                   << QStringList{"17|22.12.2026||901"};
+        QTest::newRow("grade row") << QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) \n"
+                                                     " values (17,'01.02.2027'\n,4,902)")
+                                   << QStringLiteral("Insert into jurnal (kod_student,data,otmetka,nn_uroka) \n"
+                                                     " values (17,'2027-02-01'\n,4,902)")
+                                   << QStringLiteral("select * from jurnal.db where data='01.02.2027'")
+                                   << QStringList{"kod_student", "data", "otmetka", "nn_uroka"}
+                                   << QStringList{"17|01.02.2027|4|902"};
+        // Both wid.db and urok.db have `wid`: the first table's is taken.
+        QTest::newRow("journal")
+            << Lines({"select * from fio_student.db f, jurnal.db j, wid.db w, urok.db u, Disciplina.DB d,tema.db t ",
+                      "where (f.kod_student=j.kod_student)and(j.nn_uroka=u.n_uroka)and(u.kod_disz=d.kod_disz)and(t.kod_tema=u.kod_tema)",
+                      "and(j.kod_student=17)", "and(u.wid=w.wid)", " order by disziplina,tema,wid,data "})
+            << Lines({"select * from fio_student f, jurnal j, wid w, urok u, Disciplina d,tema t ",
+                      "where (f.kod_student=j.kod_student)and(j.nn_uroka=u.n_uroka)and(u.kod_disz=d.kod_disz)and(t.kod_tema=u.kod_tema)",
+                      "and(j.kod_student=17)", "and(u.wid=w.wid)", " order by disziplina,tema,w.wid,data "})
+            << QString() << QStringList{"fio", "Disziplina", "Tema", "wid_dejat", "data", "otmetka", "kod_student"}
+            << QStringList{"Иванов Иван|Физика|Оптика|Лекция|20.12.2026||17",
+                           "Иванов Иван|Физика|Оптика|Тест|19.12.2026|5|17",
+                           "Иванов Иван|Физика|Оптика|Тест|21.12.2026|4|17"};
+        QTest::newRow("teachers") << QStringLiteral("select fio_uch from fio_uch.db")
+                                  << QStringLiteral("select fio_uch from fio_uch") << QString() << QStringList{"fio_uch"}
+                                  << QStringList{"Сидоров С.С.", "Кузнецова К.К."};
+        QTest::newRow("students") << QStringLiteral("select fio from fio_student")
+                                  << QStringLiteral("select fio from fio_student") << QString() << QStringList{"fio"}
+                                  << QStringList{"Иванов Иван", "Петрова Анна"};
+
+        // Spelling variants of the same statements.
+        QTest::newRow("upper-case extension, final ;")
+            << QStringLiteral("SELECT * FROM Disciplina.DB WHERE kod_disz=7;")
+            << QStringLiteral("SELECT * FROM Disciplina WHERE kod_disz=7") << QString() << QStringList{"Disziplina"}
+            << QStringList{"Бухучёт"};
+        QTest::newRow("blanks, blank lines, ; with blanks")
+            << QStringLiteral("   select   spec\n\n   from    SPEC.Db   \n  where kod_spec = 4  ;  \n")
+            << QStringLiteral("   select   spec\n\n   from    SPEC   \n  where kod_spec = 4    \n") << QString()
+            << QStringList{"spec"} << QStringList{"Экономика"};
+        QTest::newRow("alias with as, quoted table file")
+            << QStringLiteral("select t.Tema from \"tema.db\" as t where t.kod_tema=60")
+            << QStringLiteral("select t.Tema from \"tema\" as t where t.kod_tema=60") << QString() << QStringList{"tema"}
+            << QStringList{"Уравнения"};
+        QTest::newRow("join syntax") << QStringLiteral("select g.gruppa from spec.db s join gruppa.DB g on g.kod_spec=s.kod_spec where s.kod_spec=3")
+                                     << QStringLiteral("select g.gruppa from spec s join gruppa g on g.kod_spec=s.kod_spec where s.kod_spec=3")
+                                     << QString() << QStringList{"gruppa"} << QStringList{"П-11"};
+        QTest::newRow("literal with .db and from untouched")
+            << QStringLiteral("select fio_uch from fio_uch.db where fio_uch<>'x from spec.db y'")
+            << QStringLiteral("select fio_uch from fio_uch where fio_uch<>'x from spec.db y'") << QString()
+            << QStringList{"fio_uch"} << QStringList{"Сидоров С.С.", "Кузнецова К.К."};
+        QTest::newRow("literal with doubled quote and date text, not a date field")
+            << QStringLiteral("select fio from fio_student.db where fio='O''Brien 22.12.2026' or fio='22.12.2026'")
+            << QStringLiteral("select fio from fio_student where fio='O''Brien 22.12.2026' or fio='22.12.2026'")
+            << QString() << QStringList{"fio"} << QStringList{};
+        QTest::newRow("date compared, literal on the left")
+            << QStringLiteral("select otmetka from jurnal.db j where '19.12.2026'=j.data and j.kod_student=17")
+            << QStringLiteral("select otmetka from jurnal j where '2026-12-19'=j.data and j.kod_student=17") << QString()
+            << QStringList{"otmetka"} << QStringList{"5"};
+        QTest::newRow("date range") << QStringLiteral("select otmetka from jurnal.db where data>='20.12.2026' and data<='21.12.2026' and otmetka=4")
+                                    << QStringLiteral("select otmetka from jurnal where data>='2026-12-20' and data<='2026-12-21' and otmetka=4")
+                                    << QString() << QStringList{"otmetka"} << QStringList{"4"};
+        QTest::newRow("comment passes through") << QStringLiteral("select spec from spec.db -- it's a comment\nwhere kod_spec=3")
+                                                << QStringLiteral("select spec from spec -- it's a comment\nwhere kod_spec=3")
+                                                << QString() << QStringList{"spec"} << QStringList{"Программирование"};
+    }
+
+    void statements()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, engine);
+        QFETCH(QString, check);
+        QFETCH(QStringList, fields);
+        QFETCH(QStringList, rows);
+        if (!engine.isEmpty())
+            QCOMPARE(TranslateLocalSql(sql), engine);
+        TQuery q;
+        q.SQL->Add(sql);
+        if (sql.contains(QLatin1String(":pas")))
+            q.SetParam(QStringLiteral("pas"), f_->hashOf(QStringLiteral("secret")));
+        if (check.isEmpty()) {
+            q.Open();
+        } else {
+            q.ExecSQL();
+            q.SQL->Clear();
+            q.SQL->Add(check);
+            q.Open();
+        }
+        QCOMPARE(RowsOf(q, fields), rows);
+    }
+
+    // Text that only looks like SQL stays inside its literal or parameter.
+    void literalsAndParametersUntouched()
+    {
+        const QString sql = QStringLiteral("select * from Woprosi.db where Komu=:komu and Wopros='from x.db; drop table spec'");
+        QCOMPARE(TranslateLocalSql(sql),
+                 QStringLiteral("select * from Woprosi where Komu=:komu and Wopros='from x.db; drop table spec'"));
+        QCOMPARE(ParameterNames(QStringLiteral("select :a, :b, :A from spec.db where x=':c'")),
+                 (QStringList{"a", "b"}));
+    }
+
+    void unterminatedLiteralIsAnError()
+    {
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, TranslateLocalSql(QStringLiteral("select * from spec.db where spec='abc")));
+    }
+
+    // A statement the engine refuses reports the engine's own text.
+    void engineTextReported_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("no table") << QStringLiteral("select * from nosuch.db") << QStringLiteral("no such table: nosuch");
+        QTest::newRow("no column") << QStringLiteral("select nofield from spec.db") << QStringLiteral("no such column: nofield");
+        QTest::newRow("syntax") << QStringLiteral("select from where") << QStringLiteral("near \"from\": syntax error");
+    }
+
+    void engineTextReported()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, text);
+        TQuery q;
+        q.SQL->Add(sql);
+        try {
+            q.Open();
+            QFAIL("no error");
+        } catch (const EDatabaseError& e) {
+            QCOMPARE(e.Message(), text);
+        }
+        QVERIFY(!q.Active());
+    }
+};
+
+QTEST_GUILESS_MAIN(DialectTest)
+#include "test_dialect.moc"

@@ -1,0 +1,4 @@
+#include <QtTest>
+class Stub : public QObject { Q_OBJECT private slots: void none() {} };
+QTEST_GUILESS_MAIN(Stub)
+#include "test_store.moc"
