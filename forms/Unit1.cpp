@@ -5,20 +5,48 @@
 #include "app/Controls.h"
 #include "app/Guard.h"
 #include "data/DataSet.h"
+#include "data/DateText.h"
 #include "data/Variant.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
 #include "forms/Unit4.h"
 #include "forms/Unit5.h"
 #include "forms/Unit66.h"
+#include "forms/tes1.h"
 #include "viewers/MediaPlayer.h"
 #include "viewers/WebBrowser.h"
 #include "widgets/DBLookupComboBox.h"
 
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QMenuBar>
 #include <QStatusBar>
 
 TForm1* Form1 = nullptr;
+
+namespace {
+
+// The current lesson's fields, read anew from the current row at every call.
+bool HasFile(const TQuery* lesson)
+{
+    return !VarIsNull(lesson->FieldValues(QStringLiteral("Path_f")));
+}
+
+// An empty kind matches no code.
+bool KindIs(const TQuery* lesson, int wid)
+{
+    const QVariant v = lesson->FieldValues(QStringLiteral("wid"));
+    return !VarIsNull(v) && VarToInt(v) == wid;
+}
+
+// Content root, one backslash and the relative path, joined as they are.
+QString LessonPath(const TQuery* lesson)
+{
+    return Unit2::ContentRoot + QStringLiteral("\\") + VarToStr(lesson->FieldValues(QStringLiteral("Path_f")));
+}
+
+} // namespace
 
 TForm1::TForm1()
 {
@@ -113,9 +141,64 @@ void TForm1::FormClose(QObject*, TCloseAction&)
     Application->Terminate();
 }
 
-void TForm1::DBLookupComboBox1Click(QObject*) {}
-void TForm1::DBLookupComboBox4Click(QObject*) {}
-void TForm1::DBLookupComboBox3Click(QObject*) {}
+void TForm1::DBLookupComboBox1Click(QObject*)
+{
+    Query4->SQL->Clear();
+    Query4->SQL->Add(QStringLiteral("select * from tema.db"));
+    // A null code fails here with the conversion error; Query4 keeps its first line only.
+    Query4->SQL->Add(QStringLiteral("where kod_disz=") + QString::number(VarToInt(Query1->FieldValues(QStringLiteral("Kod_disz")))));
+    Query4->Open();
+}
+
+void TForm1::DBLookupComboBox4Click(QObject*)
+{
+    Query2->SQL->Clear();
+    const QVariant kodTema = Query4->FieldValues(QStringLiteral("Kod_tema"));
+    if (!VarIsNull(kodTema)) {
+        Query2->SQL->Add(QStringLiteral("select * from urok.db u,wid.db w"));
+        Query2->SQL->Add(QStringLiteral("where (kod_tema=") + QString::number(VarToInt(kodTema)) + QStringLiteral(")"));
+        Query2->SQL->Add(QStringLiteral("and(u.wid=w.wid)"));
+    } else {
+        Query2->SQL->Add(QStringLiteral("select * from urok.db u,wid.db w"));
+        Query2->SQL->Add(QStringLiteral("where kod_tema=0"));
+    }
+    Query2->Open();
+}
+
+void TForm1::DBLookupComboBox3Click(QObject*)
+{
+    if (!HasFile(Query2))
+        return;
+    MediaPlayer1->SetVisible(false);
+    if (KindIs(Query2, 5) || KindIs(Query2, 6)) {
+        MediaPlayer1->FileName = LessonPath(Query2);
+        MediaPlayer1->SetVisible(true);
+        MediaPlayer1->Open();
+        MediaPlayer1->Play();
+        if (KindIs(Query2, 5)) {
+            Form5->Show();
+            MediaPlayer1->SetDisplay(Form5->Panel1);
+        }
+    } else if (KindIs(Query2, 3)) {
+        Form3->WebBrowser1->Navigate(LessonPath(Query2));
+        Form3->Show();
+    } else if (KindIs(Query2, 8)) {
+        tes->Show();
+    } else {
+        WebBrowser1->Navigate(LessonPath(Query2));
+    }
+    if (!HasFile(Query2))
+        return;
+    if (KindIs(Query2, 8))
+        return;
+    // The visit row, written only once the lesson has opened.
+    Query3->SQL->Clear();
+    Query3->SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
+    Query3->SQL->Add(QStringLiteral(" values (") + QString::number(VarToInt(Form2->Query1->FieldValues(QStringLiteral("kod_student"))))
+                     + QStringLiteral(",'") + DateText(QDate::currentDate()) + QStringLiteral("'"));
+    Query3->SQL->Add(QStringLiteral(",") + QString::number(VarToInt(Query2->FieldValues(QStringLiteral("nn")))) + QStringLiteral(")"));
+    Query3->ExecSQL();
+}
 
 void TForm1::N1Click(QObject*)
 {
@@ -134,5 +217,6 @@ void TForm1::N2Click(QObject*)
 
 void TForm1::MediaPlayer1Click(QObject*, TMPBtnType, bool&)
 {
+    // DoDefault stays as the player set it, so the button's own action follows.
     Form5->Show();
 }

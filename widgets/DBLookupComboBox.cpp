@@ -8,7 +8,14 @@ TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
     setMaxVisibleItems(20);
+    // QComboBox reports every user pick here: a click in the popup (also on the entry
+    // already current), each arrow-key step on the closed list, each type-ahead match.
     connect(this, &QComboBox::activated, this, [this](int index) { Pick(index); });
+}
+
+TDataSet* TDBLookupComboBox::dataSet() const
+{
+    return source_ ? source_->DataSet() : nullptr;
 }
 
 void TDBLookupComboBox::SetListSource(TDataSource* source)
@@ -21,16 +28,34 @@ void TDBLookupComboBox::SetListSource(TDataSource* source)
     rebuild();
 }
 
+bool TDBLookupComboBox::locateKey(TDataSet* ds, const QVariant& key)
+{
+    if (!VarIsNull(key))
+        return ds->Locate(KeyField, key);
+    // A null key is matched by the first row whose key field is empty.
+    for (int r = 0; r < ds->RecordCount(); ++r) {
+        if (VarIsNull(ds->Value(r, KeyField))) {
+            ds->MoveTo(r);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TDBLookupComboBox::rebuild()
 {
     rebuilding_ = true;
     clear();
-    TDataSet* ds = source_ ? source_->DataSet() : nullptr;
+    TDataSet* ds = dataSet();
     if (ds && ds->Active()) {
+        QStringList texts;
+        texts.reserve(ds->RecordCount());
         for (int r = 0; r < ds->RecordCount(); ++r)
-            addItem(VarToStr(ds->Value(r, ListField)));
+            texts << VarToStr(ds->Value(r, ListField));
+        addItems(texts);
         int shown = -1;
-        if (!VarIsNull(keyValue_) && ds->Locate(KeyField, keyValue_))
+        // Only a list that has been picked in keeps a text; a fresh one shows nothing.
+        if (keyValue_.isValid() && locateKey(ds, keyValue_))
             shown = ds->RecNo() - 1;
         setCurrentIndex(shown);
     }
@@ -41,13 +66,18 @@ void TDBLookupComboBox::Pick(int index)
 {
     if (rebuilding_)
         return;
-    TDataSet* ds = source_ ? source_->DataSet() : nullptr;
+    TDataSet* ds = dataSet();
     if (!ds || !ds->Active() || index < 0 || index >= ds->RecordCount())
         return;
-    keyValue_ = ds->Value(index, KeyField);
     Guard([&] {
-        ds->Locate(KeyField, keyValue_);
-        setCurrentIndex(index);
+        QVariant key = ds->Value(index, KeyField);
+        // Remember that a pick was made even when its key is empty.
+        keyValue_ = key.isValid() ? key : QVariant(QMetaType(QMetaType::QString));
+        locateKey(ds, key);
+        // The entry picked stays shown, so arrow keys step on from it even when an
+        // earlier equal entry is the row made current.
+        if (currentIndex() != index)
+            setCurrentIndex(index);
         if (OnClick)
             OnClick(this);
     });

@@ -1,18 +1,19 @@
 #pragma once
 
+#include "data/DataSet.h"
+
 #include <QComboBox>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
 
-class TDataSource;
-
 // A lookup list: shows the ListField of every row of its list data set, in order. A pick
 // (mouse, arrow keys on the closed list, type-ahead) makes the first row whose KeyField
-// equals the picked entry's key current, then raises OnClick. Across a rebuild of the
-// list's data set it keeps the text last picked: when the new rows hold that key, the
-// first such row becomes current and is shown; otherwise nothing is shown.
+// equals the picked entry's key current, then raises OnClick; picking the entry already
+// shown counts too. Across a rebuild of the list's data set it keeps the key last picked:
+// when the new rows hold that key, the first such row becomes current and is shown;
+// otherwise the first row stays current and nothing is shown.
 class TDBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -27,11 +28,16 @@ public:
 
     // The key last picked (null before the first pick).
     QVariant KeyValue() const { return keyValue_; }
-    // Picks entry `index` as the user would (tests and keyboard use the same path).
+    // The text the list shows (empty when nothing is shown).
+    QString Text() const { return currentText(); }
+    // Picks entry `index` as the user would (mouse and keyboard use the same path).
     void Pick(int index);
 
 private:
+    TDataSet* dataSet() const;
     void rebuild();
+    bool locateKey(TDataSet* ds, const QVariant& key);
+
     QPointer<TDataSource> source_;
     QVariant keyValue_;
     bool rebuilding_ = false;
