@@ -10,10 +10,10 @@
 
 namespace {
 
-// Tuned on the target machines: one hash about 40-60 ms, far under the sign-in budget,
-// above the OWASP minimum for Argon2id (19 MiB, t=2).
-constexpr unsigned long long kOpsLimit = 2;
-constexpr size_t kMemLimit = size_t(19) * 1024 * 1024;
+// Above the OWASP minimum for Argon2id (19 MiB, t=2) and still far under the sign-in
+// budget of 0.3 s: about 65 ms for one hash here (bench_passwords).
+constexpr unsigned long long kOpsLimit = 3;
+constexpr size_t kMemLimit = size_t(32) * 1024 * 1024;
 constexpr size_t kHashBytes = 32;
 
 void InitSodium()
