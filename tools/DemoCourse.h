@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// Writes the demo course into `dir` (made when missing): the store with specialities,
+// groups, students, disciplines, topics and a lesson of every kind, and the lesson files
+// (pages, pictures, sound, video, the test folder) from the files built into the tool.
+// Refuses a folder that already holds a course store. Raises EToolError.
+void CreateDemoCourse(const QString& dir);
