@@ -189,6 +189,14 @@ private slots:
         QTest::newRow("date range") << QStringLiteral("select otmetka from jurnal.db where data>='20.12.2026' and data<='21.12.2026' and otmetka=4")
                                     << QStringLiteral("select otmetka from jurnal where data>='2026-12-20' and data<='2026-12-21' and otmetka=4")
                                     << QString() << QStringList{"otmetka"} << QStringList{"4"};
+        // SQLite refuses a shared name in a condition or field list as ambiguous.
+        QTest::newRow("shared field in where") << QStringLiteral("select * from urok.db u,wid.db w\nwhere wid=8 and (u.wid=w.wid)")
+                                               << QStringLiteral("select * from urok u,wid w\nwhere u.wid=8 and (u.wid=w.wid)")
+                                               << QString() << QStringList{"nn", "wid_dejat"} << QStringList{"306|Тест"};
+        QTest::newRow("shared field in field list")
+            << QStringLiteral("select nn, wid, wid_dejat from wid.db w, urok.db u where (u.wid=w.wid) and kod_tema=50 order by nn")
+            << QStringLiteral("select nn, w.wid, wid_dejat from wid w, urok u where (u.wid=w.wid) and kod_tema=50 order by nn")
+            << QString() << QStringList{"nn", "wid", "wid_dejat"} << QStringList{"305|1|Лекция", "306|8|Тест"};
         QTest::newRow("comment passes through") << QStringLiteral("select spec from spec.db -- it's a comment\nwhere kod_spec=3")
                                                 << QStringLiteral("select spec from spec -- it's a comment\nwhere kod_spec=3")
                                                 << QString() << QStringList{"spec"} << QStringList{"Программирование"};
