@@ -2,11 +2,13 @@
 #include <QCoreApplication>
 
 int RunLegacyReaderTests(int argc, char** argv);
+int RunImportTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     int failed = 0;
     failed += RunLegacyReaderTests(argc, argv);
+    failed += RunImportTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -1,0 +1,377 @@
+#include "tools/AdminTool.h"
+
+#include "tools/DemoCourse.h"
+#include "tools/JournalExport.h"
+#include "tools/LegacyImport.h"
+#include "tools/PasswordInput.h"
+#include "tools/StoreFile.h"
+#include "tools/Students.h"
+#include "tools/ToolError.h"
+
+#include <QDir>
+#include <QMap>
+#include <QSaveFile>
+#include <QSet>
+
+#include <functional>
+
+namespace {
+
+const char* const kProgram = "uchebnik-admin";
+
+struct Args {
+    QStringList positional;
+    QMap<QString, QString> values;
+    QSet<QString> flags;
+};
+
+struct Command {
+    QString name;      // "students add"
+    QString usage;     // after the program name
+    QString summary;   // one line for the overview
+    QString help;      // the command's own help, after its usage line
+    QStringList valueOptions;
+    QStringList flagOptions;
+    QStringList arguments; // names of the positional arguments
+    std::function<int(const Args&, const AdminIo&)> run;
+};
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+int WholeNumber(const QString& text, const QString& what)
+{
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (!ok)
+        throw EUsageError(QStringLiteral("%1 must be a whole number, not \"%2\".").arg(what, text));
+    return n;
+}
+
+void PrintWarnings(const AdminIo& io, const QStringList& warnings)
+{
+    for (const QString& w : warnings)
+        io.Warn(w);
+}
+
+int RunInit(const Args& a, const AdminIo& io)
+{
+    const QString store = CreateEmptyStore(a.positional[0]);
+    io.Out(QStringLiteral("Created an empty course store: %1\n").arg(Shown(store)));
+    return kExitOk;
+}
+
+int RunDemo(const Args& a, const AdminIo& io)
+{
+    CreateDemoCourse(a.positional[0]);
+    io.Out(QStringLiteral("Created the demo course in %1\n").arg(Shown(QDir(a.positional[0]).absolutePath())));
+    return kExitOk;
+}
+
+int RunPasswd(const Args& a, const AdminIo& io)
+{
+    const int kod = WholeNumber(a.positional[1], QStringLiteral("KOD_STUDENT"));
+    CourseStore store(a.positional[0]);
+    QSqlDatabase db = store.Db();
+    RequireStudent(db, kod);
+    const QString password = ReadNewPassword(io);
+    QStringList warnings;
+    SetPassword(db, kod, password, warnings);
+    PrintWarnings(io, warnings);
+    io.Out(QStringLiteral("The new password of student %1 is stored (as a hash).\n").arg(kod));
+    return kExitOk;
+}
+
+int RunImport(const Args& a, const AdminIo& io)
+{
+    ImportOptions options;
+    if (a.values.contains(QStringLiteral("--codepage"))) {
+        options.codepage = WholeNumber(a.values.value(QStringLiteral("--codepage")), QStringLiteral("--codepage"));
+        if (options.codepage <= 0)
+            throw EUsageError(QStringLiteral("--codepage must be a code page number such as 1251 or 866."));
+    }
+    const QString src = a.positional[0];
+    const QString dir = a.positional[1];
+    const ImportReport report = ImportCourse(src, dir, options);
+    PrintWarnings(io, report.warnings);
+    io.Out(QStringLiteral("Imported %1 into %2\n").arg(Shown(QDir(src).absolutePath()), Shown(report.storePath)));
+    int width = 0;
+    for (const ImportedTable& t : report.tables)
+        width = qMax(width, int(t.table.size()));
+    for (const ImportedTable& t : report.tables)
+        io.Out(QStringLiteral("  %1 %2 rows  from %3 (code page %4)\n")
+                   .arg(t.table, -width)
+                   .arg(t.rows, 6)
+                   .arg(t.file)
+                   .arg(t.codepage));
+    io.Out(QStringLiteral("Passwords: %1 hashed on the way in (Argon2id), none stored in clear; "
+                          "%2 students have no password.\n")
+               .arg(report.passwordsHashed)
+               .arg(report.studentsWithoutPassword));
+    if (QDir(src).absolutePath() != QDir(dir).absolutePath())
+        io.Out(QStringLiteral("Lesson files were not copied: they stay in %1, and the textbook looks for them "
+                              "beside the store.\n")
+                   .arg(Shown(QDir(src).absolutePath())));
+    return kExitOk;
+}
+
+int RunStudentsList(const Args& a, const AdminIo& io)
+{
+    CourseStore store(a.positional[0]);
+    const QList<StudentRow> rows = ListStudents(store.Db());
+    io.Out(QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
+    for (const StudentRow& r : rows)
+        io.Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                   .arg(r.kod.toString(), r.fio, r.group.toString(), r.groupName,
+                        r.hasPassword ? QStringLiteral("set") : QStringLiteral("none")));
+    io.Err(QStringLiteral("%1 students\n").arg(rows.size()));
+    return kExitOk;
+}
+
+int RunStudentsAdd(const Args& a, const AdminIo& io)
+{
+    if (!a.values.contains(QStringLiteral("--fio")))
+        throw EUsageError(QStringLiteral("The student's name is missing: give --fio \"Surname Name\"."));
+    if (!a.values.contains(QStringLiteral("--group")))
+        throw EUsageError(QStringLiteral("The student's group is missing: give --group KOD (a kod_gruppa)."));
+    const QString fio = a.values.value(QStringLiteral("--fio"));
+    const int group = WholeNumber(a.values.value(QStringLiteral("--group")), QStringLiteral("--group"));
+    CourseStore store(a.positional[0]);
+    QSqlDatabase db = store.Db();
+    RequireGroup(db, group);
+    const QString password = ReadNewPassword(io);
+    QStringList warnings;
+    const int kod = AddStudent(db, fio, group, password, warnings);
+    PrintWarnings(io, warnings);
+    io.Out(QStringLiteral("Added student %1 (%2) to group %3; the password is stored as a hash.\n")
+               .arg(kod)
+               .arg(fio)
+               .arg(group));
+    return kExitOk;
+}
+
+int RunExportJournal(const Args& a, const AdminIo& io)
+{
+    JournalExportOptions options;
+    if (a.values.contains(QStringLiteral("--student")))
+        options.student = WholeNumber(a.values.value(QStringLiteral("--student")), QStringLiteral("--student"));
+    options.byteOrderMark = !a.flags.contains(QStringLiteral("--no-bom"));
+    CourseStore store(a.positional[0]);
+    QSqlDatabase db = store.Db();
+    if (options.student)
+        RequireStudent(db, *options.student);
+    if (!a.values.contains(QStringLiteral("--output"))) {
+        const int rows = WriteJournalCsv(db, *io.out, options);
+        io.Err(QStringLiteral("%1 journal rows\n").arg(rows));
+        return kExitOk;
+    }
+    const QString file = a.values.value(QStringLiteral("--output"));
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        throw EToolError(QStringLiteral("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
+    const int rows = WriteJournalCsv(db, out, options);
+    if (!out.commit())
+        throw EToolError(QStringLiteral("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
+    io.Err(QStringLiteral("%1 journal rows written to %2\n").arg(rows).arg(Shown(file)));
+    return kExitOk;
+}
+
+const QList<Command>& Commands()
+{
+    static const QList<Command> commands = {
+        {QStringLiteral("init"), QStringLiteral("init DIR"), QStringLiteral("create an empty course store in DIR"),
+         QStringLiteral("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
+                        "when it does not exist. A folder that already holds a store is refused.\n"),
+         {}, {}, {QStringLiteral("DIR")}, RunInit},
+        {QStringLiteral("demo"), QStringLiteral("demo DIR"), QStringLiteral("create the demo course in DIR"),
+         QStringLiteral("Creates the demo course in DIR: a store with specialities, groups, students,\n"
+                        "disciplines, topics and lessons, and the lesson files. A folder that already\n"
+                        "holds a store is refused.\n"),
+         {}, {}, {QStringLiteral("DIR")}, RunDemo},
+        {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N]"),
+         QStringLiteral("import a legacy course folder (Paradox tables)"),
+         QStringLiteral("Reads the eleven Paradox tables of the course folder SRC (.db files with their\n"
+                        ".mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.\n"
+                        "DIR may be SRC itself; the legacy files are only read. Passwords are hashed on\n"
+                        "the way in. The store appears whole or not at all: a missing, damaged or\n"
+                        "encrypted table stops the import with the file's name, and no store is left.\n"
+                        "Lesson files are not copied.\n"
+                        "\n"
+                        "  --codepage N   read the text of every table in code page N (e.g. 1251, 866)\n"
+                        "                 instead of the one its header names\n"),
+         {QStringLiteral("--codepage")}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport},
+        {QStringLiteral("students list"), QStringLiteral("students list DIR"), QStringLiteral("list the students"),
+         QStringLiteral("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
+                        "group name and whether a password is set (passwords are never shown).\n"),
+         {}, {}, {QStringLiteral("DIR")}, RunStudentsList},
+        {QStringLiteral("students add"), QStringLiteral("students add DIR --fio NAME --group KOD"),
+         QStringLiteral("add a student; password from standard input"),
+         QStringLiteral("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
+                        "password is read from standard input (asked twice, without echo, on a\n"
+                        "terminal) and stored as a hash. A warning says when another student has the\n"
+                        "same password: the sign-in finds the first of them only.\n"),
+         {QStringLiteral("--fio"), QStringLiteral("--group")}, {}, {QStringLiteral("DIR")}, RunStudentsAdd},
+        {QStringLiteral("passwd"), QStringLiteral("passwd DIR KOD_STUDENT"),
+         QStringLiteral("set a student's password from standard input"),
+         QStringLiteral("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
+                        "read from standard input: one line, taken as it is (blanks count); on a\n"
+                        "terminal it is asked twice without echo.\n"),
+         {}, {}, {QStringLiteral("DIR"), QStringLiteral("KOD_STUDENT")}, RunPasswd},
+        {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR [--student KOD] [--output FILE] [--no-bom]"),
+         QStringLiteral("write the journal as CSV"),
+         QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
+                        "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
+                        "that the journal window lists, to standard output or FILE.\n"
+                        "\n"
+                        "  --student KOD  only this student's rows\n"
+                        "  --output FILE  write FILE instead of standard output\n"
+                        "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
+                        "                 text is UTF-8\n"),
+         {QStringLiteral("--student"), QStringLiteral("--output")}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal},
+    };
+    return commands;
+}
+
+QString Overview()
+{
+    QString s = QStringLiteral("Usage: %1 COMMAND [ARGUMENTS]\n\n"
+                               "Administration of the electronic textbook's course store (DIR/uchebnik.sqlite).\n\n"
+                               "Commands:\n")
+                    .arg(QLatin1String(kProgram));
+    for (const Command& c : Commands()) {
+        if (c.usage.size() <= 36)
+            s += QStringLiteral("  %1 %2\n").arg(c.usage, -36).arg(c.summary);
+        else
+            s += QStringLiteral("  %1\n  %2 %3\n").arg(c.usage, QString(36, QLatin1Char(' ')), c.summary);
+    }
+    s += QStringLiteral("  %1 %2\n").arg(QStringLiteral("help [COMMAND]"), -36).arg(QStringLiteral("this text, or a command's help"));
+    s += QStringLiteral("\n\"%1 COMMAND --help\" describes a command.\n"
+                        "Exit codes: 0 done, 1 failed, 2 wrong use of the command line.\n")
+             .arg(QLatin1String(kProgram));
+    return s;
+}
+
+QString CommandHelp(const Command& c)
+{
+    return QStringLiteral("Usage: %1 %2\n\n%3").arg(QLatin1String(kProgram), c.usage, c.help);
+}
+
+// The command named by the first one or two words, and how many words it took.
+const Command* FindCommand(const QStringList& args, int& words)
+{
+    for (const Command& c : Commands()) {
+        const QStringList name = c.name.split(QLatin1Char(' '));
+        if (args.size() >= name.size() && args.mid(0, name.size()) == name) {
+            words = int(name.size());
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+bool IsHelp(const QString& a)
+{
+    return a == QLatin1String("--help") || a == QLatin1String("-h");
+}
+
+Args Parse(const Command& c, const QStringList& rest)
+{
+    Args a;
+    bool optionsEnded = false;
+    for (int i = 0; i < rest.size(); ++i) {
+        const QString& arg = rest[i];
+        if (optionsEnded || !arg.startsWith(QLatin1Char('-')) || arg == QLatin1String("-")) {
+            a.positional << arg;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        QString name = arg;
+        QString value;
+        bool inlineValue = false;
+        const qsizetype eq = arg.indexOf(QLatin1Char('='));
+        if (arg.startsWith(QLatin1String("--")) && eq > 0) {
+            name = arg.left(eq);
+            value = arg.mid(eq + 1);
+            inlineValue = true;
+        }
+        if (c.valueOptions.contains(name)) {
+            if (!inlineValue) {
+                if (i + 1 >= rest.size())
+                    throw EUsageError(QStringLiteral("%1 needs a value.").arg(name));
+                value = rest[++i];
+            }
+            if (a.values.contains(name))
+                throw EUsageError(QStringLiteral("%1 is given twice.").arg(name));
+            a.values.insert(name, value);
+        } else if (c.flagOptions.contains(name) && !inlineValue) {
+            a.flags.insert(name);
+        } else {
+            throw EUsageError(QStringLiteral("\"%1\" knows no option %2.").arg(c.name, name));
+        }
+    }
+    if (a.positional.size() < c.arguments.size())
+        throw EUsageError(QStringLiteral("%1 is missing.").arg(c.arguments[a.positional.size()]));
+    if (a.positional.size() > c.arguments.size())
+        throw EUsageError(QStringLiteral("\"%1\" takes no further argument \"%2\".")
+                              .arg(c.name, a.positional[c.arguments.size()]));
+    for (const QString& p : a.positional)
+        if (p.isEmpty())
+            throw EUsageError(QStringLiteral("An empty argument was given; name a folder or a code."));
+    return a;
+}
+
+} // namespace
+
+int RunAdminTool(const QStringList& args, const AdminIo& io)
+{
+    const QString program = QLatin1String(kProgram);
+    if (args.isEmpty()) {
+        io.Err(Overview());
+        return kExitUsage;
+    }
+    if (IsHelp(args.first()) || (args.first() == QLatin1String("help") && args.size() == 1)) {
+        io.Out(Overview());
+        return kExitOk;
+    }
+    int words = 0;
+    const bool helpCommand = args.first() == QLatin1String("help");
+    const QStringList named = helpCommand ? args.mid(1) : args;
+    const Command* command = FindCommand(named, words);
+    if (!command) {
+        // "students" alone, or an unknown word.
+        const QString word = named.first();
+        if (word == QLatin1String("students"))
+            io.Err(QStringLiteral("%1: \"students\" needs \"list\" or \"add\".\n\n").arg(program));
+        else
+            io.Err(QStringLiteral("%1: unknown command \"%2\".\n\n").arg(program, word));
+        io.Err(Overview());
+        return kExitUsage;
+    }
+    const QStringList rest = named.mid(words);
+    if (helpCommand || std::any_of(rest.begin(), rest.end(), IsHelp)) {
+        io.Out(CommandHelp(*command));
+        return kExitOk;
+    }
+    try {
+        const Args parsed = Parse(*command, rest);
+        return command->run(parsed, io);
+    } catch (const EUsageError& e) {
+        io.Err(QStringLiteral("%1: %2\nUsage: %1 %3\n\"%1 %4 --help\" tells more.\n")
+                   .arg(program, e.Message(), command->usage, command->name));
+        return kExitUsage;
+    } catch (const Exception& e) {
+        QString text = e.Message();
+        if (!text.isEmpty() && text.back() > QLatin1Char('.'))
+            text += QLatin1Char('.');
+        io.Err(QStringLiteral("%1: %2\n").arg(program, text));
+        return kExitFailed;
+    } catch (const std::exception& e) {
+        io.Err(QStringLiteral("%1: %2\n").arg(program, QString::fromLocal8Bit(e.what())));
+        return kExitFailed;
+    }
+}

@@ -1,0 +1,254 @@
+#include "tools/StoreFile.h"
+
+#include "data/Schema.h"
+#include "data/Session.h"
+#include "tools/ToolError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString Shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString NextConnectionName()
+{
+    static int counter = 0;
+    return QStringLiteral("uchebnik-admin-%1").arg(++counter);
+}
+
+// The files SQLite keeps beside a store.
+const char* const kCompanions[] = {"-wal", "-shm", "-journal"};
+
+// Temporary stores to remove when the program is interrupted: fixed buffers, as a signal
+// handler may only call unlink.
+constexpr int kMaxTemp = 4;
+constexpr int kPathBytes = 4096;
+char gTempPaths[kMaxTemp][4][kPathBytes];
+std::atomic<bool> gTempUsed[kMaxTemp];
+
+int RegisterTemp(const QString& path)
+{
+    const QByteArray base = QFile::encodeName(path);
+    if (base.size() + 16 >= kPathBytes)
+        return -1;
+    for (int i = 0; i < kMaxTemp; ++i) {
+        if (gTempUsed[i].load())
+            continue;
+        snprintf(gTempPaths[i][0], kPathBytes, "%s", base.constData());
+        for (int k = 0; k < 3; ++k)
+            snprintf(gTempPaths[i][k + 1], kPathBytes, "%s%s", base.constData(), kCompanions[k]);
+        gTempUsed[i].store(true);
+        return i;
+    }
+    return -1;
+}
+
+void UnregisterTemp(const QString& path)
+{
+    const QByteArray base = QFile::encodeName(path);
+    for (int i = 0; i < kMaxTemp; ++i)
+        if (gTempUsed[i].load() && base == gTempPaths[i][0])
+            gTempUsed[i].store(false);
+}
+
+void OnInterrupt(int sig)
+{
+    for (int i = 0; i < kMaxTemp; ++i)
+        if (gTempUsed[i].load())
+            for (auto& p : gTempPaths[i])
+                unlink(p);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void RemoveWithCompanions(const QString& path)
+{
+    QFile::remove(path);
+    for (const char* c : kCompanions)
+        QFile::remove(path + QLatin1String(c));
+}
+
+void SyncFile(const QString& path)
+{
+    const int fd = open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+} // namespace
+
+QString StoreFileOf(const QString& dir)
+{
+    return db::StorePath(QDir(dir).absolutePath());
+}
+
+StoreHandle::StoreHandle(const QString& file, bool create) : file_(file), connection_(NextConnectionName())
+{
+    db::OpenStore(file, connection_, create);
+}
+
+StoreHandle::~StoreHandle()
+{
+    Close();
+}
+
+QSqlDatabase StoreHandle::Db() const
+{
+    return QSqlDatabase::database(connection_, false);
+}
+
+void StoreHandle::Close()
+{
+    if (connection_.isEmpty())
+        return;
+    if (QSqlDatabase::contains(connection_)) {
+        QSqlDatabase::database(connection_, false).close();
+        QSqlDatabase::removeDatabase(connection_);
+    }
+    connection_.clear();
+}
+
+namespace {
+QString ExistingStoreFile(const QString& dir)
+{
+    const QString file = StoreFileOf(dir);
+    if (!QFileInfo(file).isFile())
+        throw EToolError(QStringLiteral("There is no course store in \"%1\" (no %2). Create one with "
+                                        "\"uchebnik-admin init %1\" or \"uchebnik-admin import SRC %1\".")
+                             .arg(Shown(dir), QFileInfo(file).fileName()));
+    return file;
+}
+} // namespace
+
+CourseStore::CourseStore(const QString& dir) : StoreHandle(ExistingStoreFile(dir), false)
+{
+    QStringList missing;
+    if (!schema::IsComplete(Db(), &missing))
+        throw EToolError(QStringLiteral("The store \"%1\" is not a complete course store: it has no table %2. "
+                                        "Make a new one with \"uchebnik-admin init\" or \"import\".")
+                             .arg(Shown(File()), missing.join(QStringLiteral(", "))));
+}
+
+void EnsureNoStore(const QString& dir)
+{
+    const QString file = StoreFileOf(dir);
+    if (QFileInfo::exists(file))
+        throw EToolError(QStringLiteral("\"%1\" already holds a course store (%2); it is never replaced. "
+                                        "Choose another folder, or move the store away first.")
+                             .arg(Shown(dir), Shown(file)));
+    for (const char* c : kCompanions) {
+        const QString leftover = file + QLatin1String(c);
+        if (QFileInfo::exists(leftover))
+            throw EToolError(QStringLiteral("\"%1\" holds %2, left over from an earlier store; a new store "
+                                            "would take its contents. Remove that file first.")
+                                 .arg(Shown(dir), Shown(leftover)));
+    }
+}
+
+NewStore::NewStore(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (info.exists() && !info.isDir())
+        throw EToolError(QStringLiteral("\"%1\" is not a folder; give the folder that is to hold the course store.")
+                             .arg(Shown(dir)));
+    if (!info.exists() && !QDir().mkpath(dir))
+        throw EToolError(QStringLiteral("Cannot create the folder \"%1\"; check the path and your rights there.")
+                             .arg(Shown(dir)));
+    EnsureNoStore(dir);
+    final_ = StoreFileOf(dir);
+
+    QTemporaryFile reserve(QFileInfo(final_).absolutePath() + QStringLiteral("/.uchebnik.sqlite.new-XXXXXX"));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        throw EToolError(QStringLiteral("Cannot write in \"%1\": %2. Check your rights there.")
+                             .arg(Shown(dir), reserve.errorString()));
+    temp_ = reserve.fileName();
+    reserve.close();
+    // The textbook of other users opens the store too: the permissions of any new file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    chmod(QFile::encodeName(temp_).constData(), 0666 & ~mask);
+    RegisterTemp(temp_);
+    try {
+        handle_ = std::make_unique<StoreHandle>(temp_, true);
+        QSqlDatabase db = handle_->Db();
+        schema::Create(db);
+    } catch (...) {
+        Discard();
+        throw;
+    }
+}
+
+NewStore::~NewStore()
+{
+    if (!committed_)
+        Discard();
+}
+
+void NewStore::Discard()
+{
+    handle_.reset();
+    if (!temp_.isEmpty()) {
+        RemoveWithCompanions(temp_);
+        UnregisterTemp(temp_);
+    }
+}
+
+QString NewStore::Commit()
+{
+    // Closing the last connection folds the write-ahead log into the file and removes it.
+    handle_.reset();
+    for (const char* c : {"-wal", "-journal"})
+        if (QFileInfo::exists(temp_ + QLatin1String(c)))
+            throw EToolError(QStringLiteral("The new store \"%1\" could not be closed cleanly; nothing was "
+                                            "changed in the folder.")
+                                 .arg(Shown(temp_)));
+    SyncFile(temp_);
+    const QByteArray from = QFile::encodeName(temp_);
+    const QByteArray to = QFile::encodeName(final_);
+    int rc = renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        // A file system without that rename: a hard link never replaces either.
+        rc = link(from.constData(), to.constData());
+        if (rc == 0)
+            unlink(from.constData());
+    }
+    if (rc != 0) {
+        const QString reason = QString::fromLocal8Bit(strerror(errno));
+        throw EToolError(QStringLiteral("Cannot put the new store in place as \"%1\": %2.").arg(Shown(final_), reason));
+    }
+    committed_ = true;
+    UnregisterTemp(temp_);
+    SyncFile(QFileInfo(final_).absolutePath());
+    return final_;
+}
+
+QString CreateEmptyStore(const QString& dir)
+{
+    NewStore store(dir);
+    return store.Commit();
+}
+
+void InstallTemporaryCleanup()
+{
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        signal(sig, OnInterrupt);
+}

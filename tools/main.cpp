@@ -1,0 +1,26 @@
+// uchebnik-admin: the administration tool of the course store.
+#include "tools/AdminTool.h"
+#include "tools/StoreFile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    InstallTemporaryCleanup();
+    QFile in, out, err;
+    in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
+    out.open(stdout, QIODevice::WriteOnly);
+    err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    AdminIo io;
+    io.in = &in;
+    io.out = &out;
+    io.err = &err;
+    io.inFd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    const int rc = RunAdminTool(QCoreApplication::arguments().mid(1), io);
+    out.flush();
+    return rc;
+}
