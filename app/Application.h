@@ -23,10 +23,10 @@ public:
     QString Title;
 
     // Creates a form, owned by the application; the first one created is the main form.
-    template <class T>
-    T* CreateForm()
+    template <class T, class... Args>
+    T* CreateForm(Args&&... args)
     {
-        auto form = std::make_unique<T>();
+        auto form = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = form.get();
         adopt(std::move(form));
         return raw;

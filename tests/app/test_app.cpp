@@ -33,11 +33,11 @@ public:
     }
 };
 
+// What a click on another window does: the platform activates it.
 void activateLikeUser(QWidget* w)
 {
-    QApplication::setActiveWindow(w);
-    QCoreApplication::processEvents();
-    QTest::qWait(20);
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 } // namespace
@@ -131,6 +131,7 @@ private slots:
 
         b->Show();
         QCOMPARE(pb.activations, 1);
+        QVERIFY(QTest::qWaitForWindowActive(b));
         activateLikeUser(a); // the user comes back to a
         QCOMPARE(pa.activations, 2);
         QCOMPARE(TForm::ActiveForm(), a);
@@ -143,10 +144,11 @@ private slots:
         activateLikeUser(a);
         QCOMPARE(pa.activations, 2);
 
-        // Another application and back: the program has no active window meanwhile.
-        QApplication::setActiveWindow(nullptr);
-        QCoreApplication::processEvents();
-        activateLikeUser(a);
+        // Another application and back: the platform deactivates and activates a again.
+        QEvent deactivate(QEvent::WindowDeactivate);
+        QApplication::sendEvent(a, &deactivate);
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(a, &activate);
         QCOMPARE(pa.activations, 2);
     }
 

@@ -2,6 +2,7 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
+#include "app/Controls.h"
 #include "app/MaskEdit.h"
 #include "data/DataSet.h"
 #include "data/Variant.h"
@@ -16,6 +17,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 

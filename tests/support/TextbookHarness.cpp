@@ -1,5 +1,6 @@
 #include "tests/support/TextbookHarness.h"
 
+#include "app/Controls.h"
 #include "app/MaskEdit.h"
 #include "data/Session.h"
 #include "forms/Unit1.h"
@@ -19,8 +20,11 @@ TextbookHarness::TextbookHarness() : app_(std::make_unique<TApplication>())
     Unit2::ContentRoot.clear();
     Unit2::FailedSignIns = 0;
     created_ = CreateWindowSet();
-    if (created_ && Application->MainForm())
+    if (created_ && Application->MainForm()) {
         Application->MainForm()->Show();
+        if (!QTest::qWaitForWindowActive(Application->MainForm()))
+            qWarning("the sign-in window did not become active");
+    }
 }
 
 TextbookHarness::~TextbookHarness()
@@ -33,7 +37,7 @@ TextbookHarness::~TextbookHarness()
 void TextbookHarness::signIn(const QString& password)
 {
     Form2->MaskEdit1->clear();
-    QTest::keyClicks(Form2->MaskEdit1, password);
+    TypeText(Form2->MaskEdit1, password);
     QTest::keyClick(Form2->MaskEdit1, Qt::Key_Return);
 }
 
@@ -49,4 +53,14 @@ bool TextbookHarness::signInAndOpen(const QString& password)
         return false;
     openTextbook();
     return Form1 && Form1->isVisible();
+}
+
+void TypeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() < 128 && ch.isPrint())
+            QTest::keyClick(widget, ch.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
 }

@@ -43,6 +43,10 @@ private:
     bool created_ = false;
 };
 
+// Types any text (Cyrillic included) into a widget as key presses; QTest::keyClicks
+// handles ASCII only.
+void TypeText(QWidget* widget, const QString& text);
+
 // main() for GUI suites: the program's process settings, then QApplication and the tests.
 #define UC_GUI_TEST_MAIN(TestClass)                                                      \
     int main(int argc, char** argv)                                                      \
