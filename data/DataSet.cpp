@@ -374,8 +374,8 @@ void TQuery::Open()
     if (q.lastError().isValid())
         RaiseEngine(q.lastError());
     state_ = TDataSetState::dsBrowse;
-    emit stateChanged();
     setResult(std::move(fields), std::move(rows));
+    emit stateChanged(); // after the fields exist: controls read them on every signal
 }
 
 void TQuery::ExecSQL()
