@@ -38,6 +38,18 @@ struct FixtureOptions {
 //   auto rows = f.rows("select kod_student, otmetka from jurnal order by rowid");
 class CourseFixture {
 public:
+    // A lesson row; designated initializers may leave fields out:
+    //   f.addLesson({.nn = 305, .nUroka = 305, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = "l\\1.htm"});
+    struct Lesson {
+        int nn = 0;
+        int nUroka = 0;
+        int kodTema = 0;
+        int kodDisz = 0;
+        QVariant wid;   // null: no kind
+        QVariant path;  // Path_f, relative to the content root; null or "": no file
+        QVariant kolWo; // number of question pages of a test
+    };
+
     explicit CourseFixture(const FixtureOptions& options = FixtureOptions());
     ~CourseFixture();
     CourseFixture(const CourseFixture&) = delete;
@@ -72,6 +84,7 @@ public:
     // "" for none, `kolWo` the number of question pages of a test.
     void addLesson(int nn, int nUroka, int kodTema, int kodDisz, const QVariant& wid, const QVariant& path,
                    const QVariant& kolWo = QVariant());
+    void addLesson(const Lesson& l) { addLesson(l.nn, l.nUroka, l.kodTema, l.kodDisz, l.wid, l.path, l.kolWo); }
     void addJournal(int kodStudent, const QDate& date, const QVariant& grade, int nnUroka);
     void addTeacher(const QString& fio);
     void addQuestion(const QString& komu, const QString& otKogo, const QDate& date, const QString& wopros,
