@@ -67,8 +67,15 @@ TDBText* dbText(QWidget* parent, TDataSource* source, const QString& field, QRec
 
 } // namespace
 
+// The forms' pictures live in this static library's resources.
+static void initFormResources()
+{
+    Q_INIT_RESOURCE(forms);
+}
+
 TForm2::TForm2()
 {
+    initFormResources();
     Form2 = this;
     SetCaption(QStringLiteral("Электронный учебник - Кордалин"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -84,7 +84,7 @@ fi
 start
 if id=$(wait_window "^Электронный учебник - Кордалин$"); then
   xdotool windowactivate --sync "$id" 2>/dev/null
-  xdotool type --delay 20 "${E2E_PASSWORD:-1111}"; xdotool key Return; sleep 1; xdotool key Return
+  xdotool type --delay 20 "${E2E_PASSWORD:-ivanov}"; xdotool key Return; sleep 1; xdotool key Return
   if cid=$(wait_window "^         Электронный учебник - Кордалин $"); then
     pass "the course window opens after sign-in"
     xdotool search --onlyvisible --name "^Электронный учебник - Кордалин$" >/dev/null 2>&1 \
