@@ -30,13 +30,13 @@ wait_window() {
   done
   return 1
 }
-# Waits for the program to end; prints its exit code (or "timeout").
+# Waits for the program to end; sets CODE to its exit code (or "timeout").
 wait_exit() {
+  CODE=timeout
   for _ in $(seq 150); do
-    if ! kill -0 "$PID" 2>/dev/null; then wait "$PID"; echo $?; return; fi
+    if ! kill -0 "$PID" 2>/dev/null; then wait "$PID"; CODE=$?; return; fi
     sleep 0.1
   done
-  echo timeout
 }
 start() { (cd "$WORK" && exec "$APP") & PID=$!; }
 
@@ -46,8 +46,8 @@ start
 if id=$(wait_window "^Электронный учебник$"); then
   xdotool search --onlyvisible --name "Кордалин" >/dev/null 2>&1 && fail "a window was shown next to the error box"
   xdotool windowactivate --sync "$id" key Return 2>/dev/null || xdotool key Return
-  code=$(wait_exit)
-  [ "$code" = 1 ] && pass "missing alias file ends with exit code 1" || fail "missing alias: exit code $code"
+  wait_exit
+  [ "$CODE" = 1 ] && pass "missing alias file ends with exit code 1" || fail "missing alias: exit code $CODE"
 else
   fail "no error box for a missing alias file"; kill "$PID"
 fi
@@ -73,8 +73,8 @@ if id=$(wait_window "^Электронный учебник - Кордалин$"
       fi
     fi
   done
-  code=$(wait_exit)
-  [ "$code" = 0 ] && pass "third wrong password ends with exit code 0" || fail "third wrong password: exit code $code"
+  wait_exit
+  [ "$CODE" = 0 ] && pass "third wrong password ends with exit code 0" || fail "third wrong password: exit code $CODE"
 else
   fail "sign-in window not shown"; kill "$PID"
 fi
