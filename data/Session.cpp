@@ -139,9 +139,10 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     if (!db.open())
         Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     QSqlQuery q(db);
-    for (const char* pragma : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=FULL"})
-        if (!q.exec(QString::fromLatin1(pragma)))
-            Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+    // A store on a medium without shared memory keeps its rollback journal: still usable.
+    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
+        Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     return db;
 }
 
