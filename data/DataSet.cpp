@@ -482,8 +482,8 @@ void TTable::Open()
     modified_ = false;
     changed_.clear();
     state_ = TDataSetState::dsBrowse;
-    emit stateChanged();
     applyFilter(-1);
+    emit stateChanged(); // after the rows exist, as for a query
 }
 
 void TTable::Close()
