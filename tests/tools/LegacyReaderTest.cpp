@@ -61,21 +61,27 @@ private:
 void LegacyReaderTest::readsTextInTheTablesCodepage_data()
 {
     QTest::addColumn<int>("codepage");
-    QTest::newRow("cp1251") << 1251;
-    QTest::newRow("cp866") << 866;
+    QTest::addColumn<bool>("keyed");
+    QTest::newRow("cp1251") << 1251 << false;
+    QTest::newRow("cp866") << 866 << false;
+    QTest::newRow("keyed table") << 1251 << true; // tables with a primary key have file type 0
 }
 
 void LegacyReaderTest::readsTextInTheTablesCodepage()
 {
     QFETCH(int, codepage);
-    const QString path = dir_.filePath(QStringLiteral("fio_%1.db").arg(codepage));
+    QFETCH(bool, keyed);
+    const QString path = dir_.filePath(QStringLiteral("fio_%1.db").arg(QTest::currentDataTag()));
     const QString name = QStringLiteral("Щукина Ёлка Эдуардовна");
     // 50 Cyrillic letters fill the field exactly: one byte each in the code page.
     const QString full = QString(50, QChar(0x0416));
     fixture::WriteParadoxTable(path, QString(), {{"fio", pxfAlpha, 50}, {"pas", pxfAlpha, 20}},
                                {{name, QStringLiteral("пароль 1")}, {full, QVariant()}}, codepage);
+    if (keyed)
+        fixture::Patch(path, 0x04, QByteArray(1, '\0'));
     const LegacyTable t = ReadParadoxTable(path, QString(), kLimits);
     QCOMPARE(t.layout.codepage, codepage);
+    QCOMPARE(t.layout.fileType, keyed ? 0 : 2);
     QCOMPARE(t.rows.size(), 2);
     QCOMPARE(t.rows[0][0].toByteArray(), fixture::Encode(name, codepage));
     QCOMPARE(Text(t.rows[0][0], codepage), name);

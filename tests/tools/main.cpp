@@ -3,6 +3,7 @@
 
 int RunLegacyReaderTests(int argc, char** argv);
 int RunImportTests(int argc, char** argv);
+int RunAdminCliTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -10,5 +11,6 @@ int main(int argc, char** argv)
     int failed = 0;
     failed += RunLegacyReaderTests(argc, argv);
     failed += RunImportTests(argc, argv);
+    failed += RunAdminCliTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

@@ -137,8 +137,9 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
                     .arg(size)
                     .arg(t.headerSize));
 
-    // Version 4 and later keep a second header part with the code page (as the library reads it).
-    const bool dataHeader = t.versionId >= 5;
+    // Versions 4 to 7 keep a second header part with the code page; later version numbers
+    // the library reads without it, and so must the check, or the two would see other fields.
+    const bool dataHeader = t.versionId >= 5 && t.versionId <= 12;
     const int fieldInfo = dataHeader ? 0x78 : 0x58;
     if (dataHeader && t.headerSize < 0x78)
         Damaged(QStringLiteral("the header is shorter than its version requires"));
