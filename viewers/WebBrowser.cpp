@@ -1,6 +1,7 @@
 #include "viewers/WebBrowser.h"
 
 #include "app/Paths.h"
+#include "viewers/LessonPage.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -109,8 +110,10 @@ void TWebBrowser::EnsureView()
     if (view_)
         return;
     view_ = new QWebEngineView(this);
+    view_->setPage(new TLessonPage(view_));
     QWebEngineSettings* s = view_->settings();
-    // Old lesson pages often declare no charset and are written in windows-1251.
+    // Old lesson pages often declare no charset and are written in windows-1251; this
+    // covers what the page itself does not (frames, scripts, text files).
     s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
@@ -120,7 +123,12 @@ void TWebBrowser::EnsureView()
     if (lastLocal_.isEmpty())
         view_->setUrl(QUrl(QStringLiteral("about:blank")));
     else
-        view_->setUrl(QUrl::fromLocalFile(lastLocal_));
+        page()->LoadLocal(lastLocal_);
+}
+
+TLessonPage* TWebBrowser::page() const
+{
+    return static_cast<TLessonPage*>(view_->page());
 }
 
 void TWebBrowser::Navigate(const QString& url)
@@ -131,7 +139,7 @@ void TWebBrowser::Navigate(const QString& url)
         local = QFileInfo(local).absoluteFilePath();
     lastLocal_ = local;
     if (view_)
-        view_->setUrl(QUrl::fromLocalFile(lastLocal_));
+        page()->LoadLocal(lastLocal_);
     else if (EngineStarter::Instance().WindowShown()) {
         EngineStarter::Instance().Start();
         EnsureView(); // loads lastLocal_

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QWebEngineView;
+class TLessonPage;
 
 // The page view: shows local files (HTML pages, JPEG pictures, anything the engine can
 // display). Navigate returns at once; the view remembers the last path it was sent.
@@ -30,6 +31,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    TLessonPage* page() const;
+
     QString lastPath_;
     QString lastLocal_;
     QPointer<QWebEngineView> view_;

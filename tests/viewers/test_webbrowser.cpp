@@ -1,0 +1,313 @@
+// The page view: the engine starts only after the first window is on screen, yet every
+// view exists before its window shows; lesson paths are mapped to local files; legacy
+// windows-1251 pages and JPEG pictures show.
+#include "app/Startup.h"
+#include "tests/viewers/Wait.h"
+#include "viewers/LessonPage.h"
+#include "viewers/WebBrowser.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+const QString Greeting = QStringLiteral("Привет, студент! Урок информатики: ёлка и щука.");
+// Little Russian among Latin text: the engine's own guess takes such bytes for Western.
+const QString Sparse = QStringLiteral("Question 1 of 25, answer: Б");
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray cp1251(const QString& text)
+{
+    QStringEncoder enc("windows-1251");
+    QByteArray out = enc.encode(text);
+    return out;
+}
+
+// The course's way of writing a path: "\" separators.
+QString coursePath(QString p)
+{
+    return p.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
+QString plainText(QWebEngineView* v)
+{
+    QString out;
+    bool got = false;
+    v->page()->toPlainText([&](const QString& s) {
+        out = s;
+        got = true;
+    });
+    if (!WaitUntil([&] { return got; }, 5000))
+        qWarning("no answer from the page");
+    return out;
+}
+
+QVariant js(QWebEngineView* v, const QString& script)
+{
+    QVariant out;
+    bool got = false;
+    v->page()->runJavaScript(script, [&](const QVariant& r) {
+        out = r;
+        got = true;
+    });
+    if (!WaitUntil([&] { return got; }, 5000))
+        qWarning("no answer from the page");
+    return out;
+}
+
+// Waits until the view shows `url` and its document is complete.
+bool waitShown(TWebBrowser* b, const QUrl& url, int ms = 20000)
+{
+    return WaitUntil(
+        [&] {
+            QWebEngineView* v = b->View();
+            // Asked of the document itself: the view's url() runs ahead of the load.
+            return v && js(v, QStringLiteral("location.href + ' ' + document.readyState")).toString()
+                    == url.toString(QUrl::FullyEncoded) + QStringLiteral(" complete");
+        },
+        ms);
+}
+
+} // namespace
+
+class TestWebBrowser : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString root() const { return dir.path(); }
+    QString real(const QString& rel) const { return dir.filePath(rel); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        const QString page = QStringLiteral("<html><head><title>t</title></head><body><p>%1</p>"
+                                            "<img src=\"pic.jpg\"></body></html>");
+        // No charset anywhere: the bytes are windows-1251.
+        QVERIFY(writeFile(real("Lessons/Tema1/Page1251.htm"), cp1251(page.arg(Greeting))));
+        QVERIFY(writeFile(real("Lessons/Tema1/declared1251.htm"),
+                          cp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                                "charset=windows-1251\"></head><body><p>%1</p></body></html>")
+                                     .arg(Greeting))));
+        QVERIFY(writeFile(real("Lessons/Tema1/utf8.htm"),
+                          QStringLiteral("<html><head><meta charset=\"utf-8\"></head><body><p>%1</p></body></html>")
+                              .arg(Greeting)
+                              .toUtf8()));
+        QVERIFY(writeFile(real("Lessons/Tema1/sparse1251.htm"),
+                          cp1251(QStringLiteral("<html><body><p>%1</p></body></html>").arg(Sparse))));
+        QVERIFY(writeFile(real("Lessons/Tema1/utf8plain.htm"),
+                          QStringLiteral("<html><body><p>%1</p></body></html>").arg(Sparse).toUtf8()));
+        QVERIFY(writeFile(real("Lessons/Tema1/links.htm"),
+                          cp1251(QStringLiteral("<html><body><a href=\"sparse1251.htm\">Дальше</a>"
+                                                "<iframe src=\"sparse1251.htm\"></iframe></body></html>"))));
+        QImage img(64, 48, QImage::Format_RGB32);
+        img.fill(QColor(200, 40, 40));
+        QVERIFY(img.save(real("Lessons/Tema1/pic.jpg"), "JPG"));
+        QVERIFY(img.save(real("Lessons/Photo.JPG"), "JPG"));
+    }
+
+    // Runs first: the engine has not started in this process yet.
+    void engineStartsAfterTheFirstWindow()
+    {
+        QWidget holder;
+        holder.resize(300, 200);
+        auto* b = new TWebBrowser(&holder);
+        b->resize(300, 200);
+        QCOMPARE(b->View(), nullptr);
+        const QString path = coursePath(real("Lessons/Tema1/Page1251.htm"));
+        b->Navigate(path); // remembered, not done: no window has been shown yet
+        QCOMPARE(b->View(), nullptr);
+        QCOMPARE(b->LastPath(), path);
+        Spin(50);
+        QCOMPARE(b->View(), nullptr);
+
+        // The first window of the program (the sign-in window in real life) has no view.
+        QWidget first;
+        first.resize(200, 100);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 3000));
+        QVERIFY(!holder.isVisible()); // made while its window is still hidden
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/Page1251.htm"))));
+        QVERIFY(plainText(b->View()).contains(Greeting));
+    }
+
+    void everyViewExistsBeforeItsWindowShows()
+    {
+        // Made after the start: the view follows at once, loading a blank page first.
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
+        QCOMPARE(b->View()->url(), QUrl(QStringLiteral("about:blank")));
+        // Shown at once, before any event is handled: it has its view inside the show.
+        QWidget holder2;
+        holder2.resize(200, 100);
+        auto* b2 = new TWebBrowser(&holder2);
+        holder2.show();
+        QVERIFY(b2->View() != nullptr);
+        QCOMPARE(b2->View()->parentWidget(), b2);
+    }
+
+    void navigateMapsLessonPaths_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("file");
+        // A content root that ends in a backslash, then "\" and the relative path.
+        QTest::newRow("trailing backslash") << coursePath(root()) + "\\\\Lessons\\Tema1\\utf8.htm" << "Lessons/Tema1/utf8.htm";
+        QTest::newRow("other letter case") << coursePath(root()) + "\\LESSONS\\tema1\\UTF8.HTM" << "Lessons/Tema1/utf8.htm";
+        QTest::newRow("picture") << coursePath(root()) + "\\lessons\\photo.jpg" << "Lessons/Photo.JPG";
+    }
+    void navigateMapsLessonPaths()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, file);
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(path);
+        QCOMPARE(b->LastPath(), path);
+        QCOMPARE(b->LastLocalFile(), real(file));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real(file))));
+    }
+
+    void legacyAndDeclaredCharsets_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("windows-1251, no charset") << "Lessons/Tema1/Page1251.htm" << Greeting;
+        QTest::newRow("windows-1251, little Russian") << "Lessons/Tema1/sparse1251.htm" << Sparse;
+        QTest::newRow("windows-1251, declared") << "Lessons/Tema1/declared1251.htm" << Greeting;
+        QTest::newRow("utf-8, declared") << "Lessons/Tema1/utf8.htm" << Greeting;
+        QTest::newRow("utf-8, not declared") << "Lessons/Tema1/utf8plain.htm" << Sparse;
+    }
+    void legacyAndDeclaredCharsets()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QWidget holder;
+        holder.resize(500, 300);
+        auto* b = new TWebBrowser(&holder);
+        b->resize(500, 300);
+        holder.show();
+        b->Navigate(coursePath(real(file)));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real(file))));
+        QCOMPARE(plainText(b->View()).trimmed(), text);
+    }
+
+    void linksAndFramesKeepTheLegacyCharset()
+    {
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("Lessons/Tema1/links.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/links.htm"))));
+        QVERIFY(WaitUntil([&] {
+            return js(b->View(), "document.querySelector('iframe').contentDocument.body.innerText").toString() == Sparse;
+        }));
+        js(b->View(), "document.querySelector('a').click()");
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/sparse1251.htm"))));
+        QCOMPARE(plainText(b->View()).trimmed(), Sparse);
+    }
+
+    void whichPagesGetTheLegacyCharset_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("charset");
+        const QByteArray ru = cp1251(QStringLiteral("<p>Урок</p>"));
+        QTest::newRow("windows-1251") << "a.htm" << ru << QByteArray("windows-1251");
+        QTest::newRow("html suffix, capitals") << "A.HTML" << ru << QByteArray("windows-1251");
+        QTest::newRow("utf-8") << "a.htm" << QStringLiteral("<p>Урок</p>").toUtf8() << QByteArray("utf-8");
+        QTest::newRow("declared") << "a.htm" << QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">") + ru << QByteArray();
+        QTest::newRow("byte order mark") << "a.htm" << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Урок").toUtf8() << QByteArray();
+        QTest::newRow("ascii") << "a.htm" << QByteArray("<p>lesson</p>") << QByteArray();
+        QTest::newRow("not a page") << "a.txt" << ru << QByteArray();
+    }
+    void whichPagesGetTheLegacyCharset()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, charset);
+        QCOMPARE(TLessonPage::LegacyCharset(name, bytes), charset);
+    }
+
+    void pageWithItsPicture()
+    {
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("Lessons/Tema1/Page1251.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/Page1251.htm"))));
+        QVERIFY(WaitUntil([&] { return js(b->View(), "document.images[0].naturalWidth").toInt() == 64; }, 5000));
+    }
+
+    void jpegShownByItself()
+    {
+        QWidget holder;
+        holder.resize(400, 300);
+        auto* b = new TWebBrowser(&holder);
+        b->resize(400, 300);
+        holder.show();
+        b->Navigate(coursePath(real("Lessons/Photo.JPG")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Photo.JPG"))));
+        QCOMPARE(js(b->View(), "document.contentType").toString(), QStringLiteral("image/jpeg"));
+        QCOMPARE(js(b->View(), "document.images.length").toInt(), 1);
+        QCOMPARE(js(b->View(), "document.images[0].naturalHeight").toInt(), 48);
+    }
+
+    // The first Navigate usually comes while the blank page is still loading.
+    void navigateRightAfterTheBlankPage_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("page") << "Lessons/Tema1/utf8.htm";
+        QTest::newRow("legacy page") << "Lessons/Tema1/sparse1251.htm";
+        QTest::newRow("picture") << "Lessons/Photo.JPG";
+        QTest::newRow("missing") << "Lessons/nothing.htm";
+    }
+    void navigateRightAfterTheBlankPage()
+    {
+        QFETCH(QString, file);
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
+        b->Navigate(coursePath(real(file)));
+        if (file.contains("nothing"))
+            QVERIFY(WaitUntil([&] { return js(b->View(), "location.href").toString().startsWith("chrome-error"); }, 5000));
+        else
+            QVERIFY(waitShown(b, QUrl::fromLocalFile(real(file)), 5000));
+    }
+
+    void missingFileIsTheEnginesAffair()
+    {
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        const QString path = coursePath(real("Lessons/nothing.htm"));
+        b->Navigate(path); // returns at once, raises nothing
+        QCOMPARE(b->LastPath(), path);
+        QVERIFY(WaitUntil([&] { return js(b->View(), "location.href").toString().startsWith("chrome-error:"); }, 5000));
+        // A later page replaces the engine's own.
+        b->Navigate(coursePath(real("Lessons/Tema1/utf8.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/utf8.htm"))));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    PrepareProcess();
+    QApplication qapp(argc, argv);
+    TestWebBrowser tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "test_webbrowser.moc"
