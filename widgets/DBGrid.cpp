@@ -242,7 +242,7 @@ void TDBGrid::mouseMoveEvent(QMouseEvent* e)
 
 void TDBGrid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    e->accept();
+    mousePressEvent(e); // a second press; it opens no cell editor
 }
 
 void TDBGrid::keyPressEvent(QKeyEvent* e)
