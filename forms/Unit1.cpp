@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include <algorithm>
+
 TForm1* Form1 = nullptr;
 
 namespace {
@@ -74,6 +76,8 @@ TForm1::TForm1()
     const auto navy = [](QLabel* l) {
         l->setFont(DesignFont(13));
         SetFontColor(l, QColor(0, 0, 128));
+        // Labels size themselves to their text: the fallback font is wider than the designed one.
+        l->resize(std::max(l->width(), l->sizeHint().width()), l->height());
         return l;
     };
     Label1 = navy(MakeLabel(Panel1, QStringLiteral(" Д и с ц и п л и н а -"), 14, 1, 117, 16));
