@@ -2,6 +2,8 @@
 
 #include "app/Guard.h"
 #include "data/DataSet.h"
+#include "data/DateText.h"
+#include "data/Schema.h"
 #include "data/Variant.h"
 
 #include <QAbstractTableModel>
@@ -120,13 +122,32 @@ void TDBGrid::AddColumn(const QString& field, const QString& title, int width)
 {
     columns_.append({field, title, width});
     dataReset();
-    const int c = int(columns_.size()) - 1;
-    horizontalHeader()->resizeSection(c, width > 0 ? width : DefaultColWidth);
+}
+
+int TDBGrid::ColumnWidth(int column) const
+{
+    if (column < 0 || column >= columns_.size())
+        return 0;
+    const TColumn& c = columns_[column];
+    if (c.Width > 0)
+        return c.Width;
+    constexpr int Padding = 8;
+    int w = std::max(DefaultColWidth, horizontalHeader()->fontMetrics().horizontalAdvance(c.Title) + Padding);
+    if (schema::IsDateFieldName(c.FieldName))
+        w = std::max(w, fontMetrics().horizontalAdvance(DateText(QDate(2000, 12, 28))) + Padding);
+    return w;
+}
+
+void TDBGrid::applyWidths()
+{
+    for (int c = 0; c < columns_.size(); ++c)
+        horizontalHeader()->resizeSection(c, ColumnWidth(c));
 }
 
 void TDBGrid::SetTitleFont(const QFont& font)
 {
     horizontalHeader()->setFont(font);
+    applyWidths();
 }
 
 void TDBGrid::SetColor(const QColor& color)
@@ -181,8 +202,7 @@ QString TDBGrid::Indicator(int row) const
 void TDBGrid::dataReset()
 {
     model_->reset();
-    for (int c = 0; c < columns_.size(); ++c)
-        horizontalHeader()->resizeSection(c, columns_[c].Width > 0 ? columns_[c].Width : DefaultColWidth);
+    applyWidths();
     syncCurrent();
 }
 

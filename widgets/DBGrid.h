@@ -11,7 +11,7 @@ class QColor;
 class QFont;
 
 // One column of a grid: the field it shows, its title and its width (-1: the grid's
-// default width).
+// default width, which fits the title and, for a date field, its date text).
 struct TColumn {
     QString FieldName;
     QString Title;
@@ -38,6 +38,8 @@ public:
 
     void AddColumn(const QString& field, const QString& title, int width = -1);
     const QVector<TColumn>& Columns() const { return columns_; }
+    // The width a column is shown with.
+    int ColumnWidth(int column) const;
 
     void SetTitleFont(const QFont& font);
     // The grid's colour (the background of its cells).
@@ -64,6 +66,7 @@ private:
     void dataReset();
     void recordMoved();
     void syncCurrent();
+    void applyWidths();
     void moveTo(int row);
 
     Model* model_;

@@ -4,15 +4,26 @@
 
 #include "data/DataSet.h"
 #include "data/DateText.h"
+#include "data/Session.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"
+#include "forms/tes1.h"
+#include "tools/DemoCourse.h"
 #include "widgets/DBGrid.h"
+#include "widgets/DBLookupComboBox.h"
 #include "widgets/DBNavigator.h"
 
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -64,6 +75,67 @@ QList<QStringList> gridLines(TDBGrid* g)
     return out;
 }
 
+// Picks an entry of one of the course window's lists as a person does.
+bool pickEntry(TDBLookupComboBox* list, int index)
+{
+    if (index < 0 || index >= list->count())
+        return false;
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
+        return false;
+    const QModelIndex at = view->model()->index(index, 0);
+    view->scrollTo(at);
+    QTest::mouseMove(view->viewport(), view->visualRect(at).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+    return QTest::qWaitFor([&] { return !view->isVisible(); });
+}
+
+// A demo course in `root` with an alias file naming it, for the life of the object.
+struct DemoCourse {
+    QTemporaryDir dir;
+    QString root = dir.filePath(QStringLiteral("course"));
+    QByteArray oldAliases = qgetenv("UCHEBNIK_ALIASES");
+    DemoCourse()
+    {
+        db::CloseAll();
+        CreateDemoCourse(root);
+        QFile a(dir.filePath(QStringLiteral("aliases.ini")));
+        if (a.open(QIODevice::WriteOnly))
+            a.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\n").arg(root).toUtf8());
+        qputenv("UCHEBNIK_ALIASES", a.fileName().toUtf8());
+    }
+    ~DemoCourse()
+    {
+        qputenv("UCHEBNIK_ALIASES", oldAliases);
+        db::CloseAll();
+    }
+};
+
+// Ivanov opens every lesson of every discipline, hands in the test unanswered, and opens
+// the journal. Returns the number of lessons opened.
+int StudyDemoCourse(TextbookHarness& h)
+{
+    int opened = 0;
+    for (int d = 0; d < Form1->DBLookupComboBox1->count(); ++d) {
+        pickEntry(Form1->DBLookupComboBox1, d);
+        for (int t = 0; t < Form1->DBLookupComboBox4->count(); ++t) {
+            pickEntry(Form1->DBLookupComboBox4, t);
+            for (int l = 0; l < Form1->DBLookupComboBox3->count(); ++l) {
+                pickEntry(Form1->DBLookupComboBox3, l);
+                ++opened;
+                if (tes->isVisible()) { // the test: handed in at once
+                    h.boxes().answers.push_back(true);
+                    QTest::mouseClick(tes->Button2, Qt::LeftButton);
+                    tes->close();
+                }
+            }
+        }
+    }
+    Form4->Show();
+    return opened;
+}
+
 } // namespace
 
 class TestUnit4 : public QObject {
@@ -97,14 +169,17 @@ private slots:
                                  QStringLiteral("Data"), QStringLiteral("Otmetka")};
         const QStringList titles{QStringLiteral("Дисциплина"), QStringLiteral("Тема"), QStringLiteral("Вид занятий"),
                                  QStringLiteral("Дата "), QStringLiteral("Оценка")};
-        const QList<int> widths{150, 200, 150, TDBGrid::DefaultColWidth, TDBGrid::DefaultColWidth};
+        const QList<int> widths{150, 200, 150, -1, -1};
         for (int i = 0; i < 5; ++i) {
             QCOMPARE(cols[i].FieldName, fields[i]);
             QCOMPARE(cols[i].Title, titles[i]);
-            QCOMPARE(Form4->DBGrid1->horizontalHeader()->sectionSize(i), widths[i]);
+            QCOMPARE(cols[i].Width, widths[i]);
+            QCOMPARE(Form4->DBGrid1->horizontalHeader()->sectionSize(i), widths[i] > 0 ? widths[i] : Form4->DBGrid1->ColumnWidth(i));
             QCOMPARE(Form4->DBGrid1->model()->headerData(i, Qt::Horizontal).toString(), titles[i]);
         }
         QCOMPARE(Form4->DBGrid1->horizontalHeader()->font().pixelSize(), 11);
+        QCOMPARE(Form4->DBGrid1->ColumnWidth(4), TDBGrid::DefaultColWidth); // the grid's default
+        QVERIFY(Form4->DBGrid1->ColumnWidth(3) > Form4->DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("28.12.2000")));
     }
 
     void activationBuildsTheStatementAndListsTheRowsInOrder()
@@ -229,6 +304,57 @@ private slots:
         QVERIFY(!Form4->Query1->Active());
     }
 
+    // The demo course studied through the windows: every journal row is listed with its
+    // discipline, topic, kind, date and grade, ordered by discipline, topic, kind, date.
+    void demoCourseJournal()
+    {
+        DemoCourse demo;
+        TextbookHarness h;
+        QVERIFY(h.signInAndOpen(QStringLiteral("ivanov")));
+        const int opened = StudyDemoCourse(h);
+        QVERIFY(opened > 5);
+        QVERIFY2(h.errors().isEmpty(), qPrintable(h.errors().join(QLatin1Char('/'))));
+        QVERIFY(Form4->isVisible());
+        QCOMPARE(Form4->Caption(), QStringLiteral("    Студент  -    Иванов Иван Иванович"));
+
+        // The expected lines, read from the store independently of the window's query.
+        QSqlDatabase db = db::OpenStore(demo.root + QStringLiteral("/uchebnik.sqlite"), QStringLiteral("demo-journal"), false);
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral(
+            "select d.Disziplina, t.Tema, w.wid_dejat, j.data, j.otmetka, u.wid from jurnal j "
+            "join urok u on u.n_uroka=j.nn_uroka join disciplina d on d.kod_disz=u.kod_disz "
+            "join tema t on t.kod_tema=u.kod_tema join wid w on w.wid=u.wid where j.kod_student=1")));
+        struct Line {
+            QStringList cells;
+            int wid;
+        };
+        QList<Line> expected;
+        while (q.next())
+            expected.append({{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              DateText(QDate::fromString(q.value(3).toString(), Qt::ISODate)),
+                              q.value(4).isNull() ? QString() : q.value(4).toString()},
+                             q.value(5).toInt()});
+        const int journalRows = [&] {
+            QSqlQuery c(db);
+            c.exec(QStringLiteral("select count(*) from jurnal where kod_student=1"));
+            return c.next() ? c.value(0).toInt() : -1;
+        }();
+        QCOMPARE(int(expected.size()), journalRows); // every row of the demo's lessons is listed
+        std::stable_sort(expected.begin(), expected.end(), [](const Line& a, const Line& b) {
+            if (a.cells[0] != b.cells[0])
+                return a.cells[0] < b.cells[0];
+            if (a.cells[1] != b.cells[1])
+                return a.cells[1] < b.cells[1];
+            return a.wid < b.wid;
+        });
+        QList<QStringList> lines;
+        for (const Line& l : expected)
+            lines << l.cells;
+        QCOMPARE(gridLines(Form4->DBGrid1), lines);
+        // One graded row: the test handed in.
+        QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const QStringList& l) { return !l[4].isEmpty(); }), 1);
+    }
+
     void gridRowsAreReadOnly()
     {
         CourseFixture f;
@@ -254,5 +380,31 @@ private slots:
     }
 };
 
-UC_GUI_TEST_MAIN(TestUnit4)
+// Under a display: the journal after studying the demo course, left open for a screenshot.
+static int ShowDemoJournal(int seconds)
+{
+    SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    DemoCourse demo;
+    TextbookHarness h;
+    if (!h.signInAndOpen(QStringLiteral("ivanov")))
+        return 2;
+    StudyDemoCourse(h);
+    for (int r = 0; r < Form4->DBGrid1->RowCount(); ++r)
+        std::printf("%s\n", qPrintable(gridLine(Form4->DBGrid1, r).join(QStringLiteral(" | "))));
+    std::printf("caption: %s\nerrors: %s\n", qPrintable(Form4->Caption()), qPrintable(h.errors().join(QStringLiteral("; "))));
+    std::fflush(stdout);
+    QTest::qWait(seconds * 1000);
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    PrepareProcess();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (argc == 3 && QByteArray(argv[1]) == "--show-demo-journal")
+        return ShowDemoJournal(QByteArray(argv[2]).toInt());
+    TestUnit4 tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_unit4.moc"

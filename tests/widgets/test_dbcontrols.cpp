@@ -102,7 +102,10 @@ private slots:
         QCOMPARE(g->CellText(1, 2), QStringLiteral("13.06.2007")); // date text
         QCOMPARE(g->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Кому задан вопрос"));
         QCOMPARE(g->horizontalHeader()->sectionSize(0), 103);
-        QCOMPARE(g->horizontalHeader()->sectionSize(2), TDBGrid::DefaultColWidth);
+        // The default width fits the date text.
+        QCOMPARE(g->horizontalHeader()->sectionSize(2), g->ColumnWidth(2));
+        QVERIFY(g->ColumnWidth(2) >= TDBGrid::DefaultColWidth);
+        QVERIFY(g->ColumnWidth(2) > g->fontMetrics().horizontalAdvance(g->CellText(1, 2)));
         QCOMPARE(g->CurrentLine(), 0);
         QCOMPARE(g->currentIndex().row(), 0);
         QCOMPARE(g->Indicator(0), QString(QChar(0x25B6)));
