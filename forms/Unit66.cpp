@@ -14,6 +14,7 @@
 #include "widgets/DBText.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDate>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -74,8 +75,9 @@ void ReserveGroupBoxFrame(QGroupBox* box)
                             std::max(2, all.right() - inner.right()), std::max(2, all.bottom() - inner.bottom()));
 }
 
-// The lists' drop-down buttons as narrow as the classic ones, so that they fit the room
-// the edits lying over the lists leave at their right-hand end.
+// Drop-down buttons as narrow as the classic ones: the lists' buttons fit the room the
+// edits lying over them leave at their right-hand end, the date picker shows its date.
+// A widget may ask for a narrower button with the property "dropDownWidth".
 class NarrowDropDownStyle final : public QProxyStyle {
 public:
     static constexpr int ButtonWidth = 17;
@@ -85,12 +87,15 @@ public:
         QRect r = QProxyStyle::subControlRect(cc, opt, sc, w);
         if (cc != CC_ComboBox)
             return r;
+        int width = ButtonWidth;
+        if (w && w->property("dropDownWidth").isValid())
+            width = std::min(width, w->property("dropDownWidth").toInt());
         const QRect arrow = QProxyStyle::subControlRect(cc, opt, SC_ComboBoxArrow, w);
-        const int left = std::max(arrow.left(), arrow.right() - ButtonWidth + 1);
+        const int left = std::max(arrow.left(), arrow.right() - width + 1);
         if (sc == SC_ComboBoxArrow)
             r.setLeft(left);
         else if (sc == SC_ComboBoxEditField)
-            r.setRight(std::max(r.right(), left - 2));
+            r.setRight(std::max(r.right(), left - 1));
         return r;
     }
 };
@@ -141,10 +146,18 @@ TForm66::TForm66()
     Edit1->setGeometry(4, 34, 201, 21);
     Edit2 = new QLineEdit(Panel4);
     Edit2->setGeometry(6, 70, 202, 21);
+    auto* narrow = new NarrowDropDownStyle();
+    narrow->setParent(this);
     DateTimePicker1 = new QDateEdit(QDate(2007, 6, 12), Panel4);
-    DateTimePicker1->setGeometry(126, 96, 82, 21);
     DateTimePicker1->setCalendarPopup(true);
     DateTimePicker1->setDisplayFormat(DateFormat());
+    {
+        // The button gives way (down to 11 pixels) where the system font is wide.
+        const int text = DateTimePicker1->fontMetrics().horizontalAdvance(DateText(QDate(2000, 12, 28)));
+        DateTimePicker1->setProperty("dropDownWidth", std::clamp(82 - 4 - (text + 6), 11, 17));
+        DateTimePicker1->setStyle(narrow);
+    }
+    DateTimePicker1->setGeometry(126, 96, 82, 21);
     CheckBox2 = new QCheckBox(QStringLiteral("Когда задан"), Panel4);
     CheckBox2->setGeometry(8, 96, 113, 17);
 
@@ -181,8 +194,6 @@ TForm66::TForm66()
     Panel5->setGeometry(2, 2, 485, 98);
     Panel5->hide();
     Label4 = MakeLabel(Panel5, QStringLiteral("От кого  вопрос"), 8, 48);
-    auto* narrow = new NarrowDropDownStyle();
-    narrow->setParent(this);
     DBLookupComboBox1 = new TDBLookupComboBox(Panel5);
     DBLookupComboBox1->setStyle(narrow);
     DBLookupComboBox1->setGeometry(8, 24, 465, 21);

@@ -195,6 +195,8 @@ private slots:
         QVERIFY(Form66->Edit1->text().isEmpty() && Form66->Edit2->text().isEmpty());
         QCOMPARE(Form66->DateTimePicker1->date(), QDate(2007, 6, 12));
         QCOMPARE(Form66->DateTimePicker1->text(), QStringLiteral("12.06.2007"));
+        const QLineEdit* dateField = Form66->DateTimePicker1->findChild<QLineEdit*>();
+        QVERIFY(dateField->width() >= dateField->fontMetrics().horizontalAdvance(QStringLiteral("12.06.2007")) + 4);
         QVERIFY(Form66->Table1->Filter.isEmpty());
         QVERIFY(!Form66->Table1->Filtered());
         QCOMPARE(Form66->Table1->TableName, QStringLiteral("Woprosi.db"));
@@ -655,11 +657,57 @@ static int ChildBoard(const QString& password, const QString& question)
     return 0;
 }
 
+// Under a display: a question asked and one answered, then the board left open for a
+// screenshot, either while a new question is written or filtered by a name with a quote.
+static int ShowBoard(int seconds, const QByteArray& stage)
+{
+    SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    CourseFixture f;
+    seedCourse(f);
+    seedQuestions(f);
+    TextbookHarness h;
+    if (!h.signInAndOpen(MyPassword))
+        return 2;
+    Form66->Show();
+    Form66->raise();
+    click(Form66->Button1);
+    Form66->DBLookupComboBox1->Pick(1);
+    Form66->DBRichEdit1->setFocus();
+    typeText(Form66->DBRichEdit1, QStringLiteral("Как объявить указатель на функцию?"));
+    click(Form66->BitBtn1);
+    clickRow(Form66->DBGrid1, 3);
+    click(Form66->Button2);
+    Form66->DBRichEdit2->setFocus();
+    typeText(Form66->DBRichEdit2, QStringLiteral("int (*f)(int); — см. главу 5."));
+    click(Form66->BitBtn1);
+    Form66->close();
+    Form66->Show();
+    if (stage == "writing") {
+        click(Form66->Button1);
+        Form66->DBLookupComboBox1->Pick(0);
+        Form66->DBRichEdit1->setFocus();
+        typeText(Form66->DBRichEdit1, QStringLiteral("Можно ли сдать работу позже?"));
+    } else {
+        click(Form66->CheckBox1);
+        typeText(Form66->Edit1, QStringLiteral("o'b"));
+        clickRow(Form66->DBGrid1, 1);
+    }
+    for (const QStringList& r : stored(f))
+        std::printf("%s\n", qPrintable(r.join(QStringLiteral(" | "))));
+    std::printf("filter: %s; listed: %d; errors: %s\n", qPrintable(Form66->Table1->Filter), Form66->DBGrid1->RowCount(),
+                qPrintable(h.errors().join(QStringLiteral("; "))));
+    std::fflush(stdout);
+    QTest::qWait(seconds * 1000);
+    return 0;
+}
+
 int main(int argc, char** argv)
 {
     PrepareProcess();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    if (argc == 4 && QByteArray(argv[1]) == "--show-board")
+        return ShowBoard(QByteArray(argv[2]).toInt(), argv[3]);
     if (argc == 4 && QByteArray(argv[1]) == "--child-board")
         return ChildBoard(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestUnit66 tc;
