@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QWebEnginePage>
 
-// The page behind a page view. Lesson pages are often written in windows-1251 and
-// declare no charset; the engine's own guess reads a page with little Russian text as a
-// Western one, so such pages are handed to the engine with their charset named.
+// The page behind a page view (part of the engine's module). Legacy lesson pages without
+// a declared charset are handed to the engine with their charset named.
 class TLessonPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -15,11 +13,8 @@ public:
     // Shows a local file; returns at once.
     void LoadLocal(const QString& path);
 
-    // The charset to read a local page with, or empty when the engine reads it right by
-    // itself (declared charset, byte order mark, plain ASCII, not a page, too big).
-    static QByteArray LegacyCharset(const QString& path, const QByteArray& head);
-
-    // Pages up to this size are handed over with their charset named.
+    // Pages up to this size are handed over with their charset named (the engine takes
+    // such content as a data URL of at most 2 MB, and each byte may take three).
     static constexpr qint64 MaxLegacyBytes = 600 * 1024;
 
 protected:

@@ -1,7 +1,7 @@
 #include "viewers/WebBrowser.h"
 
 #include "app/Paths.h"
-#include "viewers/LessonPage.h"
+#include "viewers/PageEngine.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 #include <QWindow>
 #include <vector>
 
@@ -102,33 +100,19 @@ TWebBrowser::~TWebBrowser() = default;
 
 QWebEngineView* TWebBrowser::View() const
 {
-    return view_;
+    IPageEngine* engine = view_ ? PageEngine() : nullptr;
+    return engine ? engine->AsView(view_) : nullptr;
 }
 
 void TWebBrowser::EnsureView()
 {
     if (view_)
         return;
-    view_ = new QWebEngineView(this);
-    view_->setPage(new TLessonPage(view_));
-    QWebEngineSettings* s = view_->settings();
-    // Old lesson pages often declare no charset and are written in windows-1251; this
-    // covers what the page itself does not (frames, scripts, text files).
-    s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
-    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
-    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    IPageEngine* engine = PageEngine();
+    if (!engine)
+        return;
+    view_ = engine->CreateView(this, lastLocal_);
     layout()->addWidget(view_);
-    // Every view loads something before its window is first shown: a view whose window
-    // appears before its first load can crash next to a video widget under X.
-    if (lastLocal_.isEmpty())
-        view_->setUrl(QUrl(QStringLiteral("about:blank")));
-    else
-        page()->LoadLocal(lastLocal_);
-}
-
-TLessonPage* TWebBrowser::page() const
-{
-    return static_cast<TLessonPage*>(view_->page());
 }
 
 void TWebBrowser::Navigate(const QString& url)
@@ -139,7 +123,7 @@ void TWebBrowser::Navigate(const QString& url)
         local = QFileInfo(local).absoluteFilePath();
     lastLocal_ = local;
     if (view_)
-        page()->LoadLocal(lastLocal_);
+        PageEngine()->Load(view_, lastLocal_);
     else if (EngineStarter::Instance().WindowShown()) {
         EngineStarter::Instance().Start();
         EnsureView(); // loads lastLocal_

@@ -5,7 +5,6 @@
 #include <QWidget>
 
 class QWebEngineView;
-class TLessonPage;
 
 // The page view: shows local files (HTML pages, JPEG pictures, anything the engine can
 // display). Navigate returns at once; the view remembers the last path it was sent.
@@ -31,9 +30,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
-    TLessonPage* page() const;
-
     QString lastPath_;
     QString lastLocal_;
-    QPointer<QWebEngineView> view_;
+    QPointer<QWidget> view_; // the engine's view, made by the engine's module
 };

@@ -3,7 +3,7 @@
 // windows-1251 pages and JPEG pictures show.
 #include "app/Startup.h"
 #include "tests/viewers/Wait.h"
-#include "viewers/LessonPage.h"
+#include "viewers/LegacyCharset.h"
 #include "viewers/WebBrowser.h"
 
 #include <QApplication>
@@ -240,7 +240,7 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, charset);
-        QCOMPARE(TLessonPage::LegacyCharset(name, bytes), charset);
+        QCOMPARE(pages::LegacyCharset(name, bytes), charset);
     }
 
     void pageWithItsPicture()

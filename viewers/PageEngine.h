@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+class QWebEngineView;
+
+// The page engine behind the page views. It lives in a module of its own that is loaded
+// only when the first view is made: the engine's libraries alone cost the start of the
+// program tens of milliseconds before the first window could show.
+class IPageEngine {
+public:
+    virtual ~IPageEngine() = default;
+    // A new engine view, child of `parent`, already loading `localFile` (a blank page
+    // when empty).
+    virtual QWidget* CreateView(QWidget* parent, const QString& localFile) = 0;
+    // Shows a local file in a view made by CreateView.
+    virtual void Load(QWidget* view, const QString& localFile) = 0;
+    virtual QWebEngineView* AsView(QWidget* view) = 0;
+};
+
+// The engine, its module loaded on the first call; null (reported once) when the module
+// cannot be loaded.
+IPageEngine* PageEngine();
+
+// File name of the engine's module; the module exports this entry point.
+#define UC_PAGE_ENGINE_MODULE "uc_pageengine"
+#define UC_PAGE_ENGINE_ENTRY "uc_page_engine"

@@ -1,0 +1,47 @@
+// The engine's module: everything that needs the web engine's libraries.
+#include "viewers/LessonPage.h"
+#include "viewers/PageEngine.h"
+
+#include <QUrl>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+namespace {
+
+class Engine final : public IPageEngine {
+public:
+    QWidget* CreateView(QWidget* parent, const QString& localFile) override
+    {
+        auto* view = new QWebEngineView(parent);
+        view->setPage(new TLessonPage(view));
+        QWebEngineSettings* s = view->settings();
+        // Old lesson pages often declare no charset and are written in windows-1251; the
+        // page covers the main document, this the rest (frames, scripts, text files).
+        s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
+        s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+        s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        // Every view loads something before its window is first shown: a view whose window
+        // appears before its first load can crash next to a video widget under X.
+        if (localFile.isEmpty())
+            view->setUrl(QUrl(QStringLiteral("about:blank")));
+        else
+            Load(view, localFile);
+        return view;
+    }
+
+    void Load(QWidget* view, const QString& localFile) override
+    {
+        if (QWebEngineView* v = AsView(view))
+            static_cast<TLessonPage*>(v->page())->LoadLocal(localFile);
+    }
+
+    QWebEngineView* AsView(QWidget* view) override { return qobject_cast<QWebEngineView*>(view); }
+};
+
+} // namespace
+
+extern "C" Q_DECL_EXPORT IPageEngine* uc_page_engine()
+{
+    static Engine engine;
+    return &engine;
+}
