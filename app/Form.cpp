@@ -1,6 +1,7 @@
 #include "app/Form.h"
 
 #include "app/Application.h"
+#include "app/EventWait.h"
 #include "app/Guard.h"
 
 #include <QCloseEvent>
@@ -81,8 +82,16 @@ void TForm::UserActivated()
 
 bool TForm::event(QEvent* e)
 {
-    if (e->type() == QEvent::WindowActivate && !(Application && Application->Ending()))
-        UserActivated();
+    if (e->type() == QEvent::WindowActivate && !(Application && Application->Ending())) {
+        if (EventWait::Active())
+            EventWait::Defer([self = QPointer<TForm>(this)] {
+                // Only if it is still the active window once the wait is over.
+                if (self && self->isActiveWindow())
+                    self->UserActivated();
+            });
+        else
+            UserActivated();
+    }
     return QMainWindow::event(e);
 }
 
@@ -115,7 +124,14 @@ void TForm::closeEvent(QCloseEvent* e)
 void TForm::resizeEvent(QResizeEvent* e)
 {
     QMainWindow::resizeEvent(e);
-    if (OnResize && isVisible())
+    if (!OnResize || !isVisible())
+        return;
+    if (EventWait::Active())
+        EventWait::Defer([self = QPointer<TForm>(this)] {
+            if (self && self->OnResize && self->isVisible())
+                Guard([&] { self->OnResize(); });
+        });
+    else
         Guard([this] { OnResize(); });
 }
 

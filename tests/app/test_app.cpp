@@ -1,6 +1,7 @@
 // The layer under the windows: error text, handler guard, activation rule, closing,
 // the immediate end and docking of aligned controls.
 #include "app/Align.h"
+#include "app/EventWait.h"
 #include "app/Application.h"
 #include "app/Form.h"
 #include "app/Guard.h"
@@ -150,6 +151,32 @@ private slots:
         QEvent activate(QEvent::WindowActivate);
         QApplication::sendEvent(a, &activate);
         QCOMPARE(pa.activations, 2);
+    }
+
+    void handlersWaitWhileADeviceWaits()
+    {
+        Probe pa, pb;
+        auto* a = app->CreateForm<ProbeForm>(&pa);
+        auto* b = app->CreateForm<ProbeForm>(&pb);
+        a->Show();
+        QVERIFY(QTest::qWaitForWindowActive(a));
+        b->Show();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        QCOMPARE(pa.activations, 1);
+        int resizes = 0;
+        a->OnResize = [&] { ++resizes; };
+        {
+            EventWait wait;
+            a->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(a)); // runs a local event loop, as a device's wait does
+            a->resize(300, 200);
+            QCOMPARE(pa.activations, 1);
+            QCOMPARE(resizes, 0);
+        }
+        QCOMPARE(pa.activations, 1); // not inside the handler that waited
+        QCoreApplication::processEvents();
+        QCOMPARE(pa.activations, 2);
+        QCOMPARE(resizes, 1);
     }
 
     void closingHidesOrKeepsTheWindow()
