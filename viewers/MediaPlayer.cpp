@@ -56,11 +56,19 @@ TMediaPlayer::~TMediaPlayer()
 {
     if (displayGone_)
         disconnect(displayGone_);
-    if (player_) {
-        if (open_)
-            player_->stop();
-        player_->setVideoOutput(static_cast<QObject*>(nullptr));
+    if (player_ && open_) {
+        // As in Close: a paused pipeline goes at once, a playing one takes a third of a second.
+        if (player_->playbackState() == QMediaPlayer::PlayingState) {
+            player_->pause();
+            spin(0);
+        }
+        player_->setSource(QUrl());
     }
+    if (player_)
+        player_->setVideoOutput(static_cast<QObject*>(nullptr));
+    // The picture may live on a display that outlives the player.
+    if (video_ && video_->parent() != this)
+        delete video_.data();
 }
 
 void TMediaPlayer::ensureBackend()

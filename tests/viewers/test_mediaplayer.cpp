@@ -472,6 +472,18 @@ private slots:
         QVERIFY(frames.frames > 10);
     }
 
+    void playerDestroyedBeforeItsDisplay()
+    {
+        openFile("long.avi");
+        mp->Play();
+        QPointer<QVideoWidget> vw = mp->VideoWidget();
+        QCOMPARE(vw->parentWidget(), panel);
+        delete mp;
+        mp = nullptr;
+        QVERIFY(!vw); // no orphan picture left on the panel
+        QVERIFY(panel->children().isEmpty() || !panel->findChild<QVideoWidget*>());
+    }
+
     void displayDestroyedBeforeThePlayer()
     {
         auto* doomed = new TPanel(host.get());

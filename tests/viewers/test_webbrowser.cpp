@@ -288,6 +288,29 @@ private slots:
             QVERIFY(waitShown(b, QUrl::fromLocalFile(real(file)), 5000));
     }
 
+    // The course window's activation shows the title picture; a lesson page may follow at once.
+    void theLastNavigateWins_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("picture, then legacy page") << "Lessons/Photo.JPG" << "Lessons/Tema1/sparse1251.htm";
+        QTest::newRow("legacy page, then picture") << "Lessons/Tema1/sparse1251.htm" << "Lessons/Photo.JPG";
+        QTest::newRow("page, then page") << "Lessons/Tema1/utf8.htm" << "Lessons/Tema1/declared1251.htm";
+    }
+    void theLastNavigateWins()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
+        b->Navigate(coursePath(real(first)));
+        b->Navigate(coursePath(real(second)));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real(second))));
+        Spin(300);
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real(second)), 100));
+    }
+
     void missingFileIsTheEnginesAffair()
     {
         QWidget holder;
