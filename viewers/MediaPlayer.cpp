@@ -1,6 +1,7 @@
 #include "viewers/MediaPlayer.h"
 
 #include "app/Errors.h"
+#include "app/EventWait.h"
 #include "app/Guard.h"
 #include "app/Paths.h"
 
@@ -36,6 +37,7 @@ QString NoDevice()
 // Lets the engine's queued reports arrive; the user's input waits.
 void spin(int ms)
 {
+    const EventWait wait; // window handlers are held until the calling handler returns
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -177,6 +179,7 @@ void TMediaPlayer::Open()
     if (local.isEmpty())
         failed = true;
     if (!loaded && !failed) {
+        const EventWait wait; // window handlers are held until the calling handler returns
         bound.start(OpenTimeoutMs);
         // The wait is short; the user's input waits with it so no handler runs meanwhile.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
