@@ -254,7 +254,8 @@ void TMediaPlayer::Close()
     atEnd_ = false;
     mode_ = TMPModes::mpNotReady;
     naturalSize_ = QSize();
-    parkPicture();
+    if (video_)
+        video_->hide();
     // A playing video pipeline takes long to tear down (and the engine's stop() waits
     // the same); paused, with its last frame delivered, it goes at once.
     if (player_->playbackState() == QMediaPlayer::PlayingState) {
@@ -282,8 +283,12 @@ void TMediaPlayer::SetDisplay(QWidget* display)
         return;
     if (displayGone_)
         disconnect(displayGone_);
-    parkPicture();
     display_ = display;
+    if (video_) {
+        // The picture goes with the display, shown there at once if a video is open.
+        video_->hide();
+        video_->setParent(display ? display : this);
+    }
     if (display) {
         // The picture must not die with a display that goes before the player.
         displayGone_ = connect(display, &QObject::destroyed, this, [this] { parkPicture(); });
@@ -304,7 +309,9 @@ void TMediaPlayer::placePicture()
     if (!video_)
         return;
     if (!HasVideo() || !display_) {
-        parkPicture();
+        // Hidden where it is: moving the picture between windows is done only when the
+        // display changes.
+        video_->hide();
         return;
     }
     QRect r = displayRect_;
@@ -317,6 +324,7 @@ void TMediaPlayer::placePicture()
     video_->raise();
 }
 
+// The display is going: the picture waits, hidden, in the bar.
 void TMediaPlayer::parkPicture()
 {
     if (!video_)

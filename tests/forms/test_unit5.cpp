@@ -224,9 +224,10 @@ private slots:
         QVERIFY(player()->Visible()); // the bar stays on the course window
         QVERIFY(h->errors().isEmpty());
         // The same window, shown again by the next media lesson.
-        startLesson(file("clip.mp4"));
+        startLesson(file("long.avi"));
         Form5->Show();
         QCOMPARE(player()->Mode(), TMPModes::mpPlaying);
+        QVERIFY(framesWithin(500) > 5); // the one video widget draws again
         QVERIFY(h->errors().isEmpty());
     }
 };

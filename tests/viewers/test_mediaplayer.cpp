@@ -114,6 +114,7 @@ private slots:
             clicks << b;
         };
         host->show();
+        host->activateWindow(); // the space bar needs the focus, also with no window manager
         QVERIFY(QTest::qWaitForWindowExposed(host.get()));
         boxes->clear();
     }
@@ -249,6 +250,7 @@ private slots:
     void spaceBarPressesTheFocusedButton()
     {
         openFile("long.wav");
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
         mp->setFocus();
         QVERIFY(WaitUntil([&] { return mp->hasFocus(); }));
         QCOMPARE(mp->FocusedButton(), Btn::btPlay);
@@ -271,6 +273,7 @@ private slots:
     {
         // The keyboard presses the focused button as it stands: the handler runs, then
         // the action fails and the default handler shows the device's text.
+        QVERIFY(QTest::qWaitForWindowActive(host.get()));
         mp->setFocus();
         QVERIFY(WaitUntil([&] { return mp->hasFocus(); }));
         QTest::keyClick(mp, Qt::Key_Space);
