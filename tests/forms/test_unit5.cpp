@@ -48,14 +48,16 @@ void comeBack()
     Form5->Show();
 }
 
-int framesWithin(int ms)
+// True when the picture gets more than a few frames (the first video of a run under X
+// takes a while to start drawing).
+bool framesArrive(int timeoutMs = 3000)
 {
     int frames = 0;
     auto c = QObject::connect(player()->Backend()->videoSink(), &QVideoSink::videoFrameChanged,
                               [&](const QVideoFrame& f) { frames += f.isValid() ? 1 : 0; });
-    Spin(ms);
+    const bool ok = WaitUntil([&] { return frames > 5; }, timeoutMs);
     QObject::disconnect(c);
-    return frames;
+    return ok;
 }
 
 } // namespace
@@ -116,7 +118,7 @@ private slots:
         QVERIFY(vw->isVisible());
         QCOMPARE(vw->geometry(), fitted());
         QCOMPARE(player()->Mode(), TMPModes::mpPlaying);
-        QVERIFY(framesWithin(500) > 5);
+        QVERIFY(framesArrive());
         // The bar shows what the program's own calls leave: Play enabled only.
         QVERIFY(player()->ButtonEnabled(TMPBtnType::btPlay));
         QVERIFY(!player()->ButtonEnabled(TMPBtnType::btPause));
@@ -227,7 +229,7 @@ private slots:
         startLesson(file("long.avi"));
         Form5->Show();
         QCOMPARE(player()->Mode(), TMPModes::mpPlaying);
-        QVERIFY(framesWithin(500) > 5); // the one video widget draws again
+        QVERIFY(framesArrive()); // the one video widget draws again
         QVERIFY(h->errors().isEmpty());
     }
 };
