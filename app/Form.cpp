@@ -5,10 +5,48 @@
 #include "app/Guard.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
 
 QPointer<TForm> TForm::active_;
+
+namespace {
+// Activations the program asked for and the platform has not confirmed yet. Under a
+// real window system they arrive late, possibly after the program has shown another
+// window; such a late confirmation is not the user coming back.
+struct PendingActivation {
+    QPointer<TForm> form;
+    QElapsedTimer since;
+};
+std::vector<PendingActivation>& pending()
+{
+    static std::vector<PendingActivation> list;
+    return list;
+}
+constexpr qint64 PendingLifeMs = 2000;
+
+void requestActivation(TForm* form)
+{
+    PendingActivation p{form, {}};
+    p.since.start();
+    pending().push_back(p);
+}
+
+// True when the platform's activation of `form` answers the program's own request.
+bool confirmsRequest(TForm* form)
+{
+    auto& list = pending();
+    std::erase_if(list, [](const PendingActivation& p) { return !p.form || p.since.elapsed() > PendingLifeMs; });
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].form == form) {
+            list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+            return true;
+        }
+    }
+    return false;
+}
+} // namespace
 
 namespace {
 // The frame a window manager puts around a client area of a classic sizeable window.
@@ -53,6 +91,9 @@ void TForm::Show()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     setVisible(true);
     raise();
+    // The platform confirms only a change of its focus window.
+    if (QGuiApplication::focusWindow() != windowHandle())
+        requestActivation(this);
     activateWindow();
     becomeActive();
 }
@@ -77,6 +118,8 @@ void TForm::UserActivated()
 {
     if (!isVisible())
         return;
+    if (confirmsRequest(this) && active_ && active_ != this && active_->isVisible())
+        return; // the program has shown another window since it asked for this one
     becomeActive();
 }
 

@@ -153,6 +153,22 @@ private slots:
         QCOMPARE(pa.activations, 2);
     }
 
+    void lateConfirmationOfAnEarlierShowIsNoReturn()
+    {
+        // One handler shows two windows; the platform confirms both activations later.
+        Probe pa, pb;
+        auto* a = app->CreateForm<ProbeForm>(&pa);
+        auto* b = app->CreateForm<ProbeForm>(&pb);
+        a->Show();
+        b->Show();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        QCOMPARE(pa.activations, 1);
+        QCOMPARE(pb.activations, 1);
+        QCOMPARE(TForm::ActiveForm(), b);
+        activateLikeUser(a); // a real return still counts
+        QCOMPARE(pa.activations, 2);
+    }
+
     void handlersWaitWhileADeviceWaits()
     {
         Probe pa, pb;
