@@ -1,6 +1,5 @@
 #include "widgets/DBRichEdit.h"
 
-#include "app/Guard.h"
 #include "data/DataSet.h"
 #include "widgets/RtfText.h"
 
@@ -8,51 +7,22 @@ TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent)
 {
     setAcceptRichText(false);
     setTabChangesFocus(false);
+    connect(&link_, &TFieldDataLink::changed, this, &TDBRichEdit::refresh);
     connect(this, &QTextEdit::textChanged, this, &TDBRichEdit::userEdited);
     refresh();
 }
 
-TDataSet* TDBRichEdit::dataSet() const
+int TDBRichEdit::currentRow() const
 {
-    return source_ ? source_->DataSet() : nullptr;
-}
-
-void TDBRichEdit::SetDataSource(TDataSource* source)
-{
-    if (source_)
-        disconnect(source_, nullptr, this, nullptr);
-    source_ = source;
-    if (source_) {
-        connect(source_, &TDataSource::dataChanged, this, &TDBRichEdit::refresh);
-        connect(source_, &TDataSource::recordChanged, this, &TDBRichEdit::refresh);
-        connect(source_, &TDataSource::stateChanged, this, &TDBRichEdit::refresh);
-    }
-    refresh();
-}
-
-void TDBRichEdit::SetDataField(const QString& field)
-{
-    field_ = field;
-    refresh();
-}
-
-void TDBRichEdit::SetReadOnly(bool on)
-{
-    readOnly_ = on;
-    refresh();
+    TDataSet* ds = link_.dataSet();
+    return ds && ds->Active() ? ds->RecNo() : -1;
 }
 
 void TDBRichEdit::refresh()
 {
-    if (writing_)
-        return;
-    TDataSet* ds = dataSet();
-    const bool active = ds && ds->Active() && !field_.isEmpty();
-    setReadOnly(readOnly_ || !active || !qobject_cast<TTable*>(ds));
-    QString shown;
-    if (active)
-        Guard([&] { shown = MemoText(ds->FieldValues(field_)); });
-    const int row = active ? ds->RecNo() : -1;
+    setReadOnly(!link_.canModify());
+    const QString shown = MemoText(link_.value());
+    const int row = link_.active() ? currentRow() : -1;
     // Another row starts afresh (cursor, undo); the same text on the same row is kept.
     if (shown != toPlainText() || row != shownRow_) {
         loading_ = true;
@@ -64,18 +34,11 @@ void TDBRichEdit::refresh()
 
 void TDBRichEdit::userEdited()
 {
-    if (loading_)
+    if (loading_ || isReadOnly())
         return;
-    auto* table = qobject_cast<TTable*>(dataSet());
-    if (!table || readOnly_ || isReadOnly())
+    if (!link_.write(MemoValue(toPlainText())))
         return;
-    writing_ = true;
-    Guard([&] {
-        table->Edit();
-        table->SetFieldValue(field_, MemoValue(toPlainText()));
-    });
-    writing_ = false;
     // An edit on an empty table moved to the new row; the text typed there stays as it is.
-    shownRow_ = table->Active() ? table->RecNo() : -1;
+    shownRow_ = currentRow();
     refresh();
 }

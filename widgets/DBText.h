@@ -1,22 +1,21 @@
 #pragma once
 
 #include <QLabel>
-#include <QPointer>
 #include <QString>
 
-class TDataSource;
+#include "widgets/FieldDataLink.h"
 
 // Shows one field of its data source's current row; empty when there is none.
 class TDBText : public QLabel {
     Q_OBJECT
 public:
     explicit TDBText(QWidget* parent);
-    void SetDataSource(TDataSource* source);
-    void SetDataField(const QString& field);
-    QString DataField() const { return field_; }
+    void SetDataSource(TDataSource* source) { link_.SetDataSource(source); }
+    void SetDataField(const QString& field) { link_.SetDataField(field); }
+    QString DataField() const { return link_.DataField(); }
 
 private:
     void refresh();
-    QPointer<TDataSource> source_;
-    QString field_;
+
+    TFieldDataLink link_;
 };
