@@ -4,6 +4,9 @@
 #include "data/DataSet.h"
 #include "data/Variant.h"
 
+#include <QAbstractItemView>
+#include <QWheelEvent>
+
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(false);
@@ -81,4 +84,14 @@ void TDBLookupComboBox::Pick(int index)
         if (OnClick)
             OnClick(this);
     });
+}
+
+void TDBLookupComboBox::wheelEvent(QWheelEvent* e)
+{
+    // Scrolling past a closed list must not pick in it; the open list scrolls as usual.
+    if (!view()->isVisible()) {
+        e->ignore();
+        return;
+    }
+    QComboBox::wheelEvent(e);
 }

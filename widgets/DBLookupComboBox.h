@@ -13,7 +13,7 @@
 // equals the picked entry's key current, then raises OnClick; picking the entry already
 // shown counts too. Across a rebuild of the list's data set it keeps the key last picked:
 // when the new rows hold that key, the first such row becomes current and is shown;
-// otherwise the first row stays current and nothing is shown.
+// otherwise the first row stays current and nothing is shown. The mouse wheel picks nothing.
 class TDBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -32,6 +32,10 @@ public:
     QString Text() const { return currentText(); }
     // Picks entry `index` as the user would (mouse and keyboard use the same path).
     void Pick(int index);
+
+protected:
+    // The wheel over the closed list is no pick (it would step the entries).
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     TDataSet* dataSet() const;

@@ -522,6 +522,36 @@ private slots:
         QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=53)"));
     }
 
+    // The mouse wheel over a closed list is no pick: scrolling past the lesson list must not
+    // open lessons or write visit rows.
+    void wheelOverAClosedListPicksNothing()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        TextbookHarness h;
+        QVERIFY(open(h));
+        pickTopic(QStringLiteral("Устройство компьютера"));
+        clickText(Form1->DBLookupComboBox3, QStringLiteral("Иллюстрация"));
+        TDBLookupComboBox* lessons = Form1->DBLookupComboBox3;
+        HandlerCount lessonRuns(lessons);
+        HandlerCount topicRuns(Form1->DBLookupComboBox4);
+        const int shown = lessons->currentIndex();
+        const QStringList rows = journal(f);
+        for (TDBLookupComboBox* list : {lessons, Form1->DBLookupComboBox4}) {
+            const QPoint at = list->rect().center();
+            for (int delta : {-120, -120, 120}) {
+                QWheelEvent wheel(at, list->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                                  Qt::NoScrollPhase, false);
+                QApplication::sendEvent(list, &wheel);
+            }
+        }
+        QCOMPARE(lessonRuns.runs, 0);
+        QCOMPARE(topicRuns.runs, 0);
+        QCOMPARE(lessons->currentIndex(), shown);
+        QCOMPARE(journal(f), rows);
+        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), 506);
+    }
+
     void pickingTheChosenEntryAgainRunsTheHandlerAgain()
     {
         CourseFixture f;
