@@ -768,6 +768,35 @@ private slots:
         QVERIFY(!player->ButtonEnabled(TMPBtnType::btPlay));
     }
 
+    // After a failed opening the dead bar still takes the space bar: the handler shows the
+    // video window, whose activation fails, and then the button's own action fails too.
+    void spaceBarOnTheDeadBarFailsTwice()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        TextbookHarness h;
+        QVERIFY(open(h));
+        pickTopic(QStringLiteral("Испорченные файлы"));
+        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
+        QCOMPARE(h.errors().size(), 1);
+        TMediaPlayer* player = Form1->MediaPlayer1;
+        QVERIFY(player->Visible());
+        QVERIFY(!player->IsOpen());
+        QVERIFY(!Form5->isVisible());
+        h.boxes().clear();
+
+        QApplication::setActiveWindow(Form1);
+        player->setFocus();
+        QTRY_VERIFY(player->hasFocus());
+        QTest::keyClick(player, Qt::Key_Space);
+        QVERIFY(Form5->isVisible());
+        QCOMPARE(h.errors(), QStringList({QStringLiteral("No MCI device open."), QStringLiteral("No MCI device open.")}));
+        QVERIFY(!player->IsOpen());
+        for (TMPBtnType b : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
+            QVERIFY(!player->ButtonEnabled(b));
+        QCOMPARE(journal(f), QStringList());
+    }
+
     // "Выход" and closing the window end the program at once with exit code 0; no other
     // window's close handler runs and nothing more is written.
     void leavingEndsTheProgramAtOnce_data()
