@@ -1,6 +1,7 @@
 #include "app/MaskEdit.h"
 
 #include <QProxyStyle>
+#include <limits>
 
 namespace {
 class PasswordCharStyle final : public QProxyStyle {
@@ -19,7 +20,11 @@ private:
 };
 } // namespace
 
-TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent) {}
+TMaskEdit::TMaskEdit(QWidget* parent) : QLineEdit(parent)
+{
+    // No length limit unless one is set (a line edit stops at 32767 characters).
+    setMaxLength(std::numeric_limits<int>::max());
+}
 
 void TMaskEdit::SetPasswordChar(QChar c)
 {

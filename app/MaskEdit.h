@@ -2,7 +2,8 @@
 
 #include <QLineEdit>
 
-// A text field that can show one password character ("*") for every character typed.
+// A text field that can show one password character ("*") for every character typed;
+// it takes text of any length.
 class TMaskEdit : public QLineEdit {
     Q_OBJECT
 public:

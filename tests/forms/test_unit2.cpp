@@ -223,6 +223,22 @@ private slots:
         QCOMPARE(h.messages().size(), fio.isEmpty() ? 1 : 0);
     }
 
+    // The password field has no length limit: a long pasted password still finds its student.
+    void longPasswordIsNotCut()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        const QString longPassword = QString(33000, QLatin1Char('p')) + QStringLiteral("конец");
+        f.addStudent(40, QStringLiteral("Длинный Пароль"), 10, longPassword);
+        TextbookHarness h;
+        Form2->MaskEdit1->clear();
+        Form2->MaskEdit1->insert(longPassword); // as a paste does
+        QCOMPARE(Form2->MaskEdit1->text(), longPassword);
+        QTest::keyClick(Form2->MaskEdit1, Qt::Key_Return);
+        QCOMPARE(Form2->DBText1->text(), QStringLiteral("Длинный Пароль"));
+        QVERIFY(h.messages().isEmpty());
+    }
+
     void closingTheSignInWindowEndsNormally()
     {
         CourseFixture f;
