@@ -72,15 +72,22 @@ QStringList Params(const QString& alias)
     }
     if (!found)
         throw EDatabaseError(QStringLiteral("Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));
+    // A folder alias lists its path first, whatever the file's order: the content root is
+    // taken from the first line.
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (lines[i].startsWith(QLatin1String("PATH="), Qt::CaseInsensitive)) {
+            lines.move(i, 0);
+            break;
+        }
+    }
     return lines;
 }
 
 QString ContentRootOf(const QString& alias)
 {
     const QStringList params = Params(alias);
-    for (const QString& line : params)
-        if (line.startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
-            return line.mid(5);
+    if (!params.isEmpty() && params.first().startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
+        return params.first().mid(5);
     throw EDatabaseError(QStringLiteral("Alias %1 has no PATH parameter (in %2)").arg(alias, AliasFile()));
 }
 

@@ -6,10 +6,11 @@
 
 // The alias registry: aliases are sections of an INI-style alias file found at
 // $UCHEBNIK_ALIASES, else $XDG_CONFIG_HOME/uchebnik/aliases.ini (~/.config when unset),
-// else /etc/xdg/uchebnik/aliases.ini. A section's parameter lines are kept in file order.
+// else /etc/xdg/uchebnik/aliases.ini. A section's parameter lines are kept in file order,
+// except that the PATH line comes first, as a folder alias lists it.
 namespace aliases {
 QString AliasFile();
-// Parameter lines ("NAME=value") of the alias, first line first. Raises EDatabaseError
+// Parameter lines ("NAME=value") of the alias, PATH first. Raises EDatabaseError
 // naming the file when the file is missing or unreadable, or the alias is not in it.
 QStringList Params(const QString& alias);
 // The alias's PATH value (first line less five characters, as the sign-in takes it).

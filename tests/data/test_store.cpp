@@ -76,6 +76,17 @@ private slots:
         QCOMPARE(aliases::ContentRootOf(QStringLiteral("ZUR_MELA")), QStringLiteral("C:\\Kurs\\"));
     }
 
+    // Wherever the file puts PATH, it is the first line, which the content root is taken from.
+    void aliasPathLineFirst()
+    {
+        CourseFixture f;
+        f.writeAliasText("[ZUR_MELA]\nDEFAULT DRIVER=PARADOX\npath=/kurs/\\\nENABLE BCD=FALSE\n");
+        QStringList list;
+        TSession(QStringLiteral("zur")).GetAliasParams(QStringLiteral("ZUR_MELA"), list);
+        QCOMPARE(list, (QStringList{"path=/kurs/\\", "DEFAULT DRIVER=PARADOX", "ENABLE BCD=FALSE"}));
+        QCOMPARE(list.first().mid(5), aliases::ContentRootOf(QStringLiteral("ZUR_MELA")));
+    }
+
     void emptyAliasHasNoLines()
     {
         CourseFixture f;

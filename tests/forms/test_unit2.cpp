@@ -263,6 +263,20 @@ private slots:
         QCOMPARE(Form2->DBText1->text(), QStringLiteral("Иванов Иван Иванович"));
     }
 
+    // The content root comes from the alias's PATH line even when the file lists it later.
+    void contentRootFromThePathLine()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        f.writeAliasText(QStringLiteral("[ZUR_MELA]\nDEFAULT DRIVER=PARADOX\nPATH=%1\n").arg(f.contentRoot()).toUtf8());
+        TextbookHarness h;
+        QVERIFY(h.created());
+        QCOMPARE(Unit2::ContentRoot, f.contentRoot());
+        QCOMPARE(Form2->ListBox1->count(), 2);
+        QCOMPARE(Form2->ListBox1->item(1)->text(), QStringLiteral("DEFAULT DRIVER=PARADOX"));
+        QVERIFY(h.boxes().boxes.empty());
+    }
+
     void startUpFailures_data()
     {
         QTest::addColumn<int>("kind");
