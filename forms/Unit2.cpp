@@ -192,9 +192,15 @@ TForm2::TForm2()
     On(SpeedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(SpeedButton1); });
     On(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(SpeedButton2); });
 
-    // Data sets marked active open with the window; a failure here is fatal to start-up.
-    Query2->Open();
-    Query3->Open();
+    // Data sets marked active open with the window; a failure here is fatal to start-up,
+    // and the window is not made.
+    try {
+        Query2->Open();
+        Query3->Open();
+    } catch (...) {
+        Form2 = nullptr;
+        throw;
+    }
 
     Guard([this] { FormCreate(this); });
 }

@@ -308,6 +308,7 @@ private slots:
         QCOMPARE(boxes[0].kind, RecordingMessageBoxes::Kind::Fatal);
         QVERIFY2(boxes[0].text.contains(textPart, Qt::CaseInsensitive), qPrintable(boxes[0].text));
         QVERIFY(h.app().Forms().empty());
+        QVERIFY(!Form2); // no pointer to a window that was never made
     }
 
     void textbookCanBeOpenedAfterAFailedOpening()
