@@ -3,6 +3,7 @@
 #include "app/Errors.h"
 #include "app/MessageBoxes.h"
 
+#include <QIcon>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,9 @@ public:
     ~TApplication() override;
 
     QString Title;
+    // The application icon (an open book), in the sizes 16, 24, 32, 48, 64, 72 and 128;
+    // set for every window of the program when the application object is made.
+    static QIcon Icon();
 
     // Creates a form, owned by the application; the first one created is the main form.
     template <class T, class... Args>

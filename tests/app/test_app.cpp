@@ -6,6 +6,7 @@
 #include "app/Form.h"
 #include "app/Guard.h"
 #include "app/MessageBoxes.h"
+#include "app/Startup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -62,6 +63,26 @@ private slots:
         app->SetEndHandler([this](int code) { endCodes << code; });
     }
     void cleanup() { app.reset(); }
+
+    // The program carries an icon of seven sizes; every window shows it.
+    void applicationIcon()
+    {
+        app.reset();
+        QApplication::setWindowIcon(QIcon());
+        app = std::make_unique<TApplication>();
+        const QIcon icon = QApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QList<int> sizes;
+        for (const QSize& s : icon.availableSizes())
+            sizes << s.width();
+        std::sort(sizes.begin(), sizes.end());
+        QCOMPARE(sizes, (QList<int>{16, 24, 32, 48, 64, 72, 128}));
+        auto* form = app->CreateForm<ProbeForm>();
+        QVERIFY(!form->windowIcon().isNull());
+        // Not an empty picture: the middle of the largest one is painted.
+        const QImage big = icon.pixmap(128).toImage();
+        QVERIFY(qAlpha(big.pixel(64, 64)) > 0);
+    }
 
     void errorTextAddsPeriod_data()
     {
@@ -280,5 +301,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestApp)
+int main(int argc, char** argv)
+{
+    PrepareProcess();
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TestApp tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_app.moc"
