@@ -79,8 +79,8 @@ else
   fail "sign-in window not shown"; kill "$PID"
 fi
 
-# 3. The right password, Enter twice: the course window opens; "Выход" via Alt+key path is
-#    not available without a window manager, so end with the window's close request.
+# 3. The right password, Enter twice: the course window opens; a click on its menu item
+#    "Выход" (second in the menu bar) ends the program with exit code 0.
 start
 if id=$(wait_window "^Электронный учебник - Кордалин$"); then
   xdotool windowactivate --sync "$id" 2>/dev/null
@@ -89,7 +89,9 @@ if id=$(wait_window "^Электронный учебник - Кордалин$"
     pass "the course window opens after sign-in"
     xdotool search --onlyvisible --name "^Электронный учебник - Кордалин$" >/dev/null 2>&1 \
       && fail "the sign-in window is still visible" || pass "the sign-in window is hidden"
-    kill "$PID" 2>/dev/null; wait "$PID" 2>/dev/null
+    xdotool mousemove --window "$cid" 96 9 click 1
+    wait_exit
+    [ "$CODE" = 0 ] && pass "\"Выход\" ends with exit code 0" || { fail "\"Выход\": exit code $CODE"; kill "$PID" 2>/dev/null; }
   else
     fail "course window not shown"; kill "$PID"
   fi
