@@ -530,6 +530,11 @@ private slots:
         QCOMPARE(tes->Label5->text().at(0).unicode(), ushort(79));
         QCOMPARE(journalRows(), rows + 1);
         QCOMPARE(lastJournalRow(), (QVariantList{17, QDate::currentDate().toString(Qt::ISODate), 4, 305}));
+        // The insert as three lines, blanks included.
+        QCOMPARE(tes->Query1->SQL->Lines(),
+                 (QStringList{QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "),
+                              QStringLiteral(" values (17,'") + DateText(QDate::currentDate()) + QStringLiteral("'"),
+                              QStringLiteral(",4,305)")}));
         // Graded: the grade fills the window, the page view is collapsed, the strips gone.
         QVERIFY(tes->Panel1->isHidden() && tes->Panel2->isHidden());
         QCOMPARE(GetAlign(tes->WebBrowser1), TAlign::alNone);
