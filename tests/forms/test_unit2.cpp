@@ -197,6 +197,30 @@ private slots:
         QVERIFY(Form2->isVisible());
     }
 
+    // An engine error stops the sign-in after the query is built: nothing else changes,
+    // and with the query closed there is no current student.
+    void signInQueryThatCannotOpen()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        TextbookHarness h;
+        h.signIn(QStringLiteral("секрет"));
+        f.exec(QStringLiteral("alter table fio_student rename to fio_student_away"));
+        h.signIn(QStringLiteral("другой"));
+        QCOMPARE(h.errors().size(), 1);
+        QVERIFY2(h.errors()[0].contains(QStringLiteral("fio_student")), qPrintable(h.errors()[0]));
+        QVERIFY(h.messages().isEmpty());
+        QCOMPARE(Unit2::FailedSignIns, 0);
+        QVERIFY(!Form2->Query1->Active());
+        QCOMPARE(Form2->MaskEdit2->text(), QStringLiteral("секрет"));
+        QCOMPARE(Form2->MaskEdit4->text(), QStringLiteral("Иванов Иван Иванович"));
+        QVERIFY(Form2->Panel2->isVisible());
+        QCOMPARE(Form2->DBText1->text(), QString());
+        h.openTextbook();
+        QCOMPARE(h.messages(), QStringList{MustSignIn});
+        QVERIFY(!Form1->isVisible());
+    }
+
     void whoMatchesAPassword_data()
     {
         QTest::addColumn<QString>("password");
