@@ -82,6 +82,15 @@ private slots:
         QCOMPARE(Form3->pos(), QPoint(300, 240));
         Form3->Show();
         QCOMPARE(Form3->frameGeometry().topLeft(), QPoint(20, 20));
+        // The same when the user switches back by activating it, not by a Show.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form3)); // the platform has caught up
+        Form3->move(310, 250);
+        QApplication::setActiveWindow(Form1);
+        QTRY_COMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form1));
+        QCOMPARE(Form3->pos(), QPoint(310, 250));
+        QApplication::setActiveWindow(Form3);
+        QTRY_COMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form3));
+        QCOMPARE(Form3->frameGeometry().topLeft(), QPoint(20, 20));
         // Closing hides it; showing it again is the same window, moved again.
         Form3->move(100, 100);
         Form3->close();

@@ -137,6 +137,15 @@ private slots:
         // A playing medium is paused by the first step and played on by the last.
         comeBack();
         QCOMPARE(player()->Mode(), TMPModes::mpPlaying);
+        // The user switching back by activating the window does the same.
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form5)); // the platform has caught up
+        player()->Pause();
+        QApplication::setActiveWindow(Form1);
+        QTRY_COMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form1));
+        QCOMPARE(player()->Mode(), TMPModes::mpPaused);
+        QApplication::setActiveWindow(Form5);
+        QTRY_COMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form5));
+        QCOMPARE(player()->Mode(), TMPModes::mpPlaying);
         QVERIFY(h->errors().isEmpty());
     }
 
