@@ -83,8 +83,11 @@ private slots:
         Form3->Show();
         QCOMPARE(Form3->frameGeometry().topLeft(), QPoint(20, 20));
         // The same when the user switches back by activating it, not by a Show.
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form3)); // the platform has caught up
+        // Let the platform confirm the Show first; a bare X server without a window manager
+        // may never confirm it, and the program's request then lapses.
+        (void)WaitUntil([] { return QApplication::activeWindow() == Form3; }, 2500);
         Form3->move(310, 250);
+        QApplication::setActiveWindow(nullptr); // a platform that ignored the Show still has Form1 active
         QApplication::setActiveWindow(Form1);
         QTRY_COMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form1));
         QCOMPARE(Form3->pos(), QPoint(310, 250));
