@@ -24,7 +24,7 @@ std::vector<PendingActivation>& pending()
     static std::vector<PendingActivation> list;
     return list;
 }
-constexpr qint64 PendingLifeMs = 2000;
+constexpr qint64 PendingLifeMs = 800; // confirmations come within milliseconds; a refused request must not hide a real switch for long
 
 void requestActivation(TForm* form)
 {
