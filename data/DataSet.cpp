@@ -64,29 +64,13 @@ QVariant ToEngine(const QVariant& v)
     return v;
 }
 
-bool IsNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool SameValue(const QVariant& a, const QVariant& b)
 {
     const bool an = VarIsNull(a), bn = VarIsNull(b);
     if (an || bn)
         return an && bn;
-    if (IsNumeric(a) && IsNumeric(b))
+    if (VarIsNumeric(a) && VarIsNumeric(b))
         return a.toDouble() == b.toDouble();
     if (a.typeId() == QMetaType::QDate || b.typeId() == QMetaType::QDate) {
         const QDate da = a.typeId() == QMetaType::QDate ? a.toDate() : ParseDateText(a.toString());

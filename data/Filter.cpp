@@ -172,20 +172,6 @@ private:
     int pos_ = 0;
 };
 
-bool IsNumber(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool Holds(const QString& op, int cmp)
 {
@@ -244,7 +230,7 @@ bool Eval(const Node* n, const QVector<QVariant>& row, bool ci, bool partial)
             d = QDate::fromString(n->literal, Qt::ISODate);
         if (d.isValid())
             return Holds(n->op, Cmp(v.toDate(), d));
-    } else if (IsNumber(v)) {
+    } else if (VarIsNumeric(v)) {
         bool ok = false;
         const double x = n->literal.toDouble(&ok);
         if (ok)
