@@ -5,6 +5,15 @@
 #include <QLibrary>
 #include <QStringList>
 
+namespace {
+QString loadError;
+}
+
+QString PageEngineError()
+{
+    return loadError;
+}
+
 IPageEngine* PageEngine()
 {
     static IPageEngine* engine = [] () -> IPageEngine* {
@@ -13,6 +22,7 @@ IPageEngine* PageEngine()
 #ifdef UC_PAGE_ENGINE_DIR
         dirs << QStringLiteral(UC_PAGE_ENGINE_DIR);
 #endif
+        dirs.removeDuplicates();
         QString errors;
         for (const QString& dir : dirs) {
             QLibrary lib(QDir(dir).filePath(QStringLiteral("lib" UC_PAGE_ENGINE_MODULE)));
@@ -21,7 +31,8 @@ IPageEngine* PageEngine()
                 return entry(); // the module stays loaded for the rest of the run
             errors += QLatin1Char('\n') + lib.errorString();
         }
-        qWarning("The page engine cannot be loaded:%s", qPrintable(errors));
+        loadError = QStringLiteral("The page engine cannot be loaded:") + errors;
+        qWarning("%s", qPrintable(loadError));
         return nullptr;
     }();
     return engine;

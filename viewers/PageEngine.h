@@ -22,6 +22,8 @@ public:
 // The engine, its module loaded on the first call; null (reported once) when the module
 // cannot be loaded.
 IPageEngine* PageEngine();
+// Why the module could not be loaded (empty when it was, or before the first try).
+QString PageEngineError();
 
 // File name of the engine's module; the module exports this entry point.
 #define UC_PAGE_ENGINE_MODULE "uc_pageengine"

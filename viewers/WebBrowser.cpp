@@ -1,5 +1,6 @@
 #include "viewers/WebBrowser.h"
 
+#include "app/Errors.h"
 #include "app/Paths.h"
 #include "viewers/PageEngine.h"
 
@@ -127,6 +128,9 @@ void TWebBrowser::Navigate(const QString& url)
     else if (EngineStarter::Instance().WindowShown()) {
         EngineStarter::Instance().Start();
         EnsureView(); // loads lastLocal_
+        // A broken installation is reported, not shown as an empty view.
+        if (!view_)
+            throw Exception(PageEngineError());
     }
 }
 
