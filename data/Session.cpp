@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <sys/vfs.h>
 
 namespace aliases {
 
@@ -123,6 +124,32 @@ QString ConnectionName(const QString& alias)
 
 } // namespace
 
+namespace {
+// A classroom often shares the course folder from a server. Write-ahead logging needs
+// memory shared between the processes, which a network file system cannot give across
+// machines: there the store keeps the rollback journal.
+bool OnNetworkFileSystem(const QString& file)
+{
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x564CUL:     // NCP
+    case 0x65735546UL: // FUSE (sshfs and the like)
+    case 0x01021997UL: // 9P
+    case 0x6B414653UL: // AFS
+    case 0x73757245UL: // Coda
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
 QString StorePath(const QString& contentRoot)
 {
     return paths::LocalPath(contentRoot + QLatin1Char('\\') + QString::fromLatin1(kStoreFile));
@@ -147,7 +174,8 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
         Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     QSqlQuery q(db);
     // A store on a medium without shared memory keeps its rollback journal: still usable.
-    q.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    q.exec(OnNetworkFileSystem(storeFile) ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                                          : QStringLiteral("PRAGMA journal_mode=WAL"));
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     return db;
