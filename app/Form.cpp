@@ -24,7 +24,9 @@ std::vector<PendingActivation>& pending()
     static std::vector<PendingActivation> list;
     return list;
 }
-constexpr qint64 PendingLifeMs = 800; // confirmations come within milliseconds; a refused request must not hide a real switch for long
+// Confirmations come within milliseconds; a request the platform refused must not hide a
+// real switch for long.
+constexpr qint64 PendingLifeMs = 800;
 
 void requestActivation(TForm* form)
 {
@@ -46,9 +48,7 @@ bool confirmsRequest(TForm* form)
     }
     return false;
 }
-} // namespace
 
-namespace {
 // The frame a window manager puts around a client area of a classic sizeable window.
 constexpr int FrameWidth = 8;
 constexpr int FrameHeight = 34;
