@@ -205,19 +205,82 @@ QString today()
     return QDate::currentDate().toString(Qt::ISODate);
 }
 
-// The journal, one "student|date|grade|lesson" text per row in the order written.
-QStringList journal(CourseFixture& f)
+const QString JournalRows = QStringLiteral("select kod_student, data, otmetka, nn_uroka from jurnal order by rowid");
+
+// One journal row as "student|date|grade|lesson", "-" for no grade.
+QString journalRow(const QVariant& student, const QVariant& date, const QVariant& grade, const QVariant& nn)
 {
-    QStringList out;
-    for (const QVariantList& r : f.rows(QStringLiteral("select kod_student, data, otmetka, nn_uroka from jurnal order by rowid")))
-        out << QStringLiteral("%1|%2|%3|%4").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? QStringLiteral("-") : r[2].toString(),
-                                                  r[3].toString());
-    return out;
+    return QStringLiteral("%1|%2|%3|%4").arg(student.toString(), date.toString(), grade.isNull() ? QStringLiteral("-") : grade.toString(),
+                                             nn.toString());
 }
 
 QString visit(int student, int nn)
 {
     return QStringLiteral("%1|%2|-|%3").arg(student).arg(today()).arg(nn);
+}
+
+// Today's visit rows of the fixture's student 17, in the order given.
+QStringList visits(std::initializer_list<int> nns)
+{
+    QStringList out;
+    for (int nn : nns)
+        out << visit(17, nn);
+    return out;
+}
+
+void pickDiscipline(const QString& name)
+{
+    clickText(Form1->DBLookupComboBox1, name);
+}
+
+// Another topic of the discipline shown.
+void switchTopic(const QString& name, int nth = 0)
+{
+    clickText(Form1->DBLookupComboBox4, name, nth);
+}
+
+// Discipline "Информатика", then the topic of that name.
+void pickTopic(const QString& topic, int nth = 0)
+{
+    pickDiscipline(QStringLiteral("Информатика"));
+    switchTopic(topic, nth);
+}
+
+void pickLesson(const QString& kind, int nth = 0)
+{
+    clickText(Form1->DBLookupComboBox3, kind, nth);
+}
+
+void clickMenu(QAction* item)
+{
+    QTest::mouseClick(Form1->menuBar(), Qt::LeftButton, Qt::NoModifier, Form1->menuBar()->actionGeometry(item).center());
+}
+
+int currentLesson()
+{
+    return VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn")));
+}
+
+int currentTopic()
+{
+    return VarToInt(Form1->Query4->FieldValues(QStringLiteral("Kod_tema")));
+}
+
+// The condition line of the lesson statement.
+QString lessonCondition()
+{
+    return Form1->Query2->SQL->Lines()[1];
+}
+
+QStringList topicStatement(int discipline)
+{
+    return {QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=%1").arg(discipline)};
+}
+
+void verifyButtonsOff(const TMediaPlayer* player)
+{
+    for (TMPBtnType b : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
+        QVERIFY(!player->ButtonEnabled(b));
 }
 
 // Counts the runs of a list's handler while keeping it.
@@ -253,22 +316,35 @@ struct CloseRecorder {
     QStringList closed;
 };
 
+// The seeded course is written before the program starts on it.
+struct SeededCourse {
+    explicit SeededCourse(const FixtureOptions& o) : f(o) { seedCourse(f); }
+    CourseFixture f;
+};
+
+// The program on the seeded course.
+struct Course : SeededCourse {
+    explicit Course(const FixtureOptions& o = FixtureOptions()) : SeededCourse(o) {}
+    // Signs in the fixture's student 17 and opens the course window.
+    bool open() { return h.created() && h.signInAndOpen(Password); }
+    // A file of the course as the program names it.
+    QString file(const QString& relative) const { return f.contentRoot() + QStringLiteral("\\") + relative; }
+    // The journal, one row text per row in the order written.
+    QStringList journal()
+    {
+        QStringList out;
+        for (const QVariantList& r : f.rows(JournalRows))
+            out << journalRow(r[0], r[1], r[2], r[3]);
+        return out;
+    }
+    QStringList errors() const { return h.errors(); }
+    TextbookHarness h;
+};
+
 } // namespace
 
 class TestUnit1 : public QObject {
     Q_OBJECT
-
-    // Signs in the fixture's student 17 and opens the course window.
-    bool open(TextbookHarness& h)
-    {
-        return h.created() && h.signInAndOpen(Password);
-    }
-    // Discipline "Информатика", then the topic of that name.
-    void pickTopic(const QString& topic, int nth = 0)
-    {
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
-        clickText(Form1->DBLookupComboBox4, topic, nth);
-    }
 
 private slots:
     void initTestCase()
@@ -278,10 +354,8 @@ private slots:
 
     void windowAsDesigned()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(h.created());
+        Course c;
+        QVERIFY(c.h.created());
         QCOMPARE(Form1->Caption(), QStringLiteral("         Электронный учебник - Кордалин "));
         QCOMPARE(Form1->Label1->text(), QStringLiteral(" Д и с ц и п л и н а -"));
         QCOMPARE(Form1->Label4->text(), QStringLiteral(" Т е м а "));
@@ -307,27 +381,25 @@ private slots:
     // picture again; a return from another application does not count.
     void activationMaximisesAndShowsTitlePicture()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         const QString title = QDir::currentPath() + QStringLiteral("\\1.jpg");
         QVERIFY(Form1->isMaximized());
         QCOMPARE(Form1->WebBrowser1->LastPath(), title);
         QCOMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form1));
 
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"));
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\lessons\\page.htm"));
+        pickLesson(QStringLiteral("Лекция"));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("lessons\\page.htm")));
 
         // Away to another application and back: nothing happens.
         activateLikeUser(nullptr);
         activateLikeUser(Form1);
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\lessons\\page.htm"));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("lessons\\page.htm")));
 
         Form1->showNormal();
         QVERIFY(!Form1->isMaximized());
-        QTest::mouseClick(Form1->menuBar(), Qt::LeftButton, Qt::NoModifier, Form1->menuBar()->actionGeometry(Form1->N1).center());
+        clickMenu(Form1->N1);
         QTRY_VERIFY(Form4->isVisible());
         QCOMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form4));
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form4));
@@ -339,10 +411,8 @@ private slots:
 
     void cascadeBuildsTheStatementsAndFillsTheLists()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         // Only the speciality's disciplines, in the query's order; nothing shown yet.
         QCOMPARE(entries(Form1->DBLookupComboBox1), column(Form1->Query1, QStringLiteral("Disziplina")));
         const QStringList disciplines = entries(Form1->DBLookupComboBox1);
@@ -352,69 +422,65 @@ private slots:
         QCOMPARE(Form1->DBLookupComboBox4->count(), 0);
         QCOMPARE(Form1->DBLookupComboBox3->count(), 0);
 
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
-        QCOMPARE(Form1->Query4->SQL->Lines(), QStringList({QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=5")}));
+        pickDiscipline(QStringLiteral("Информатика"));
+        QCOMPARE(Form1->Query4->SQL->Lines(), topicStatement(5));
         QVERIFY(Form1->Query4->Active());
         QCOMPARE(entries(Form1->DBLookupComboBox4), column(Form1->Query4, QStringLiteral("Tema")));
         QCOMPARE(Form1->DBLookupComboBox4->count(), 6);
         QCOMPARE(Form1->DBLookupComboBox1->Text(), QStringLiteral("Информатика"));
         QCOMPARE(Form1->DBLookupComboBox4->currentIndex(), -1);
 
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
+        switchTopic(QStringLiteral("Устройство компьютера"));
         QCOMPARE(Form1->Query2->SQL->Lines(),
                  QStringList({QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where (kod_tema=50)"),
                               QStringLiteral("and(u.wid=w.wid)")}));
         QCOMPARE(Form1->Query2->RecordCount(), 8);
         QCOMPARE(entries(Form1->DBLookupComboBox3), column(Form1->Query2, QStringLiteral("wid_dejat")));
         QCOMPARE(Form1->Query2->RecNo(), 1);
-        QVERIFY(f.rows(QStringLiteral("select * from jurnal")).isEmpty());
+        QVERIFY(c.f.rows(QStringLiteral("select * from jurnal")).isEmpty());
 
         // A new discipline leaves the lesson list as it was.
         const QStringList lessons = entries(Form1->DBLookupComboBox3);
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Алгоритмы"));
-        QCOMPARE(Form1->Query4->SQL->Lines(), QStringList({QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=6")}));
+        pickDiscipline(QStringLiteral("Алгоритмы"));
+        QCOMPARE(Form1->Query4->SQL->Lines(), topicStatement(6));
         QCOMPARE(entries(Form1->DBLookupComboBox4), QStringList({QStringLiteral("Системы счисления"), QStringLiteral("Сортировка")}));
         QCOMPARE(entries(Form1->DBLookupComboBox3), lessons);
-        QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=50)"));
-        QVERIFY(h.errors().isEmpty());
+        QCOMPARE(lessonCondition(), QStringLiteral("where (kod_tema=50)"));
+        QVERIFY(c.errors().isEmpty());
     }
 
     void topicWithoutCodeOpensTheFallback()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Тема без кода"));
         QCOMPARE(Form1->Query2->SQL->Lines(),
                  QStringList({QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where kod_tema=0")}));
         // The one lesson of topic code 0 paired with every kind, with no join.
         QCOMPARE(Form1->Query2->RecordCount(), 7);
         QCOMPARE(entries(Form1->DBLookupComboBox3), column(Form1->Query2, QStringLiteral("wid_dejat")));
-        QVERIFY(h.errors().isEmpty());
+        QVERIFY(c.errors().isEmpty());
 
         // Whatever kind it is shown by, the lesson has no kind of its own: a page.
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
+        pickLesson(QStringLiteral("Видеоурок"));
         QVERIFY(VarIsNull(Form1->Query2->FieldValues(QStringLiteral("wid"))));
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\lessons\\zero.htm"));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("lessons\\zero.htm")));
         QVERIFY(!Form1->MediaPlayer1->Visible());
         QVERIFY(!Form5->isVisible());
-        QCOMPARE(journal(f), QStringList({visit(17, 900)}));
+        QCOMPARE(c.journal(), visits({900}));
     }
 
     void disciplineWithoutCodeFailsWithTheConversionError()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(h.created());
-        h.signIn(QStringLiteral("oleg19"));
-        h.openTextbook();
+        Course c;
+        QVERIFY(c.h.created());
+        c.h.signIn(QStringLiteral("oleg19"));
+        c.h.openTextbook();
         QVERIFY(Form1->isVisible());
         QCOMPARE(Form1->DBLookupComboBox1->count(), 0);
         // An empty list offers nothing to pick: the handler runs as the framework would run it.
         Guard([] { Form1->DBLookupComboBox1Click(Form1->DBLookupComboBox1); });
-        QCOMPARE(h.errors(), QStringList({QStringLiteral("Could not convert variant of type (Null) into type (Integer)")}));
+        QCOMPARE(c.errors(), QStringList({QStringLiteral("Could not convert variant of type (Null) into type (Integer)")}));
         QCOMPARE(Form1->Query4->SQL->Lines(), QStringList({QStringLiteral("select * from tema.db")}));
         QVERIFY(!Form1->Query4->Active());
         QCOMPARE(Form1->DBLookupComboBox4->count(), 0);
@@ -422,81 +488,75 @@ private slots:
 
     void equalEntriesReachTheFirstRow()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Системы счисления"), 1);
-        QCOMPARE(VarToInt(Form1->Query4->FieldValues(QStringLiteral("Kod_tema"))), 51);
-        QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=51)"));
+        QCOMPARE(currentTopic(), 51);
+        QCOMPARE(lessonCondition(), QStringLiteral("where (kod_tema=51)"));
         QCOMPARE(Form1->DBLookupComboBox4->currentIndex(), 2);
 
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"), 1);
-        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), 501);
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\lessons\\page.htm"));
-        QCOMPARE(journal(f), QStringList({visit(17, 501)}));
+        switchTopic(QStringLiteral("Устройство компьютера"));
+        pickLesson(QStringLiteral("Лекция"), 1);
+        QCOMPARE(currentLesson(), 501);
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("lessons\\page.htm")));
+        QCOMPARE(c.journal(), visits({501}));
     }
 
     // A rebuilt query keeps the text last picked when its rows hold it; otherwise its first
     // row stays current and the list shows nothing.
     void rebuildKeepsThePickedText()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Системы счисления"));
         const QStringList lessons51 = entries(Form1->DBLookupComboBox3);
 
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Алгоритмы"));
+        pickDiscipline(QStringLiteral("Алгоритмы"));
         QCOMPARE(Form1->DBLookupComboBox4->Text(), QStringLiteral("Системы счисления"));
-        QCOMPARE(VarToInt(Form1->Query4->FieldValues(QStringLiteral("Kod_tema"))), 61);
+        QCOMPARE(currentTopic(), 61);
         QCOMPARE(entries(Form1->DBLookupComboBox3), lessons51);
 
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Физика"));
+        pickDiscipline(QStringLiteral("Физика"));
         QCOMPARE(Form1->DBLookupComboBox4->currentIndex(), -1);
         QCOMPARE(Form1->DBLookupComboBox4->Text(), QString());
         QCOMPARE(Form1->Query4->RecNo(), 1);
-        QCOMPARE(VarToInt(Form1->Query4->FieldValues(QStringLiteral("Kod_tema"))), 90);
+        QCOMPARE(currentTopic(), 90);
 
         // Back in the first discipline the first of the equal topics is current again.
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
+        pickDiscipline(QStringLiteral("Информатика"));
         QCOMPARE(Form1->DBLookupComboBox4->Text(), QStringLiteral("Системы счисления"));
-        QCOMPARE(VarToInt(Form1->Query4->FieldValues(QStringLiteral("Kod_tema"))), 51);
+        QCOMPARE(currentTopic(), 51);
 
         // The lesson list: a rebuild makes the kind picked before current, opening nothing.
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Иллюстрация"));
-        QCOMPARE(journal(f).size(), 1);
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Системы счисления"));
+        switchTopic(QStringLiteral("Устройство компьютера"));
+        pickLesson(QStringLiteral("Иллюстрация"));
+        QCOMPARE(c.journal().size(), 1);
+        switchTopic(QStringLiteral("Системы счисления"));
         QCOMPARE(Form1->DBLookupComboBox3->Text(), QStringLiteral("Иллюстрация"));
-        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), 513);
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Системы счисления"), 1);
+        QCOMPARE(currentLesson(), 513);
+        switchTopic(QStringLiteral("Системы счисления"), 1);
         QCOMPARE(Form1->DBLookupComboBox3->Text(), QStringLiteral("Иллюстрация"));
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Уроки без файлов"));
+        switchTopic(QStringLiteral("Уроки без файлов"));
         QCOMPARE(Form1->DBLookupComboBox3->currentIndex(), -1);
-        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), 531);
-        QCOMPARE(journal(f).size(), 1);
+        QCOMPARE(currentLesson(), 531);
+        QCOMPARE(c.journal().size(), 1);
     }
 
     // Arrow keys on the closed list and type-ahead are picks, one handler run per step.
     void keyboardStepsArePicks()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         TDBLookupComboBox* topics = Form1->DBLookupComboBox4;
         TDBLookupComboBox* lessons = Form1->DBLookupComboBox3;
-        clickText(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
+        pickDiscipline(QStringLiteral("Информатика"));
 
         HandlerCount topicRuns(topics);
         topics->setFocus();
         typeAhead(topics, QStringLiteral("Сис"));
         QCOMPARE(topicRuns.runs, 1);
         QCOMPARE(topics->Text(), QStringLiteral("Системы счисления"));
-        QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=51)"));
+        QCOMPARE(lessonCondition(), QStringLiteral("where (kod_tema=51)"));
 
         HandlerCount lessonRuns(lessons);
         lessons->setFocus();
@@ -507,36 +567,34 @@ private slots:
         QTest::keyClick(lessons, Qt::Key_Down); // past the last entry: no step
         QTest::keyClick(lessons, Qt::Key_Up);
         QCOMPARE(lessonRuns.runs, 4);
-        QCOMPARE(journal(f), QStringList({visit(17, 511), visit(17, 512), visit(17, 513), visit(17, 512)}));
-        QCOMPARE(Form3->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\ref\\powers.htm"));
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\pics\\board.jpg"));
+        QCOMPARE(c.journal(), visits({511, 512, 513, 512}));
+        QCOMPARE(Form3->WebBrowser1->LastPath(), c.file(QStringLiteral("ref\\powers.htm")));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("pics\\board.jpg")));
 
         // Each step down the topic list rebuilds the lesson query once; the step onto the
         // second of two equal topics reaches the first of them.
         QTest::keyClick(topics, Qt::Key_Down);
         QCOMPARE(topicRuns.runs, 2);
         QCOMPARE(topics->currentIndex(), 2);
-        QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=51)"));
+        QCOMPARE(lessonCondition(), QStringLiteral("where (kod_tema=51)"));
         QTest::keyClick(topics, Qt::Key_Down);
         QCOMPARE(topicRuns.runs, 3);
-        QCOMPARE(Form1->Query2->SQL->Lines()[1], QStringLiteral("where (kod_tema=53)"));
+        QCOMPARE(lessonCondition(), QStringLiteral("where (kod_tema=53)"));
     }
 
     // The mouse wheel over a closed list is no pick: scrolling past the lesson list must not
     // open lessons or write visit rows.
     void wheelOverAClosedListPicksNothing()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Иллюстрация"));
+        pickLesson(QStringLiteral("Иллюстрация"));
         TDBLookupComboBox* lessons = Form1->DBLookupComboBox3;
         HandlerCount lessonRuns(lessons);
         HandlerCount topicRuns(Form1->DBLookupComboBox4);
         const int shown = lessons->currentIndex();
-        const QStringList rows = journal(f);
+        const QStringList rows = c.journal();
         for (TDBLookupComboBox* list : {lessons, Form1->DBLookupComboBox4}) {
             const QPoint at = list->rect().center();
             for (int delta : {-120, -120, 120}) {
@@ -548,24 +606,22 @@ private slots:
         QCOMPARE(lessonRuns.runs, 0);
         QCOMPARE(topicRuns.runs, 0);
         QCOMPARE(lessons->currentIndex(), shown);
-        QCOMPARE(journal(f), rows);
-        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), 506);
+        QCOMPARE(c.journal(), rows);
+        QCOMPARE(currentLesson(), 506);
     }
 
     void pickingTheChosenEntryAgainRunsTheHandlerAgain()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
         int reopened = 0;
         connect(Form1->Query2, &TDataSet::dataChanged, this, [&] { reopened += Form1->Query2->Active() ? 1 : 0; });
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
+        switchTopic(QStringLiteral("Устройство компьютера"));
         QCOMPARE(reopened, 1);
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"));
-        QCOMPARE(journal(f), QStringList({visit(17, 501), visit(17, 501)}));
+        pickLesson(QStringLiteral("Лекция"));
+        pickLesson(QStringLiteral("Лекция"));
+        QCOMPARE(c.journal(), visits({501, 501}));
         disconnect(Form1->Query2, nullptr, this, nullptr);
     }
 
@@ -591,18 +647,16 @@ private slots:
         QFETCH(int, nn);
         QFETCH(QString, place);
         QFETCH(QString, path);
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
         const QString title = Form1->WebBrowser1->LastPath();
-        const QString lessonPath = f.contentRoot() + QStringLiteral("\\") + path;
+        const QString lessonPath = c.file(path);
         TMediaPlayer* player = Form1->MediaPlayer1;
 
-        clickText(Form1->DBLookupComboBox3, entry);
-        QCOMPARE(h.errors(), QStringList());
-        QCOMPARE(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))), nn);
+        pickLesson(entry);
+        QCOMPARE(c.errors(), QStringList());
+        QCOMPARE(currentLesson(), nn);
         const bool media = place == QLatin1String("audio") || place == QLatin1String("video");
         QCOMPARE(player->Visible(), media);
         QCOMPARE(player->IsOpen(), media);
@@ -628,7 +682,7 @@ private slots:
             QCOMPARE(player->Display(), static_cast<QWidget*>(Form5->Panel1));
             QCOMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form5));
         }
-        QCOMPARE(journal(f), place == QLatin1String("test") ? QStringList() : QStringList({visit(17, nn)}));
+        QCOMPARE(c.journal(), place == QLatin1String("test") ? QStringList() : QStringList({visit(17, nn)}));
         // The statement exactly as written (the test writes none).
         if (place != QLatin1String("test"))
             QCOMPARE(Form1->Query3->SQL->Lines(),
@@ -642,54 +696,50 @@ private slots:
     // Lessons that name no file do nothing at all; the player's bar keeps its state.
     void lessonWithoutFileDoesNothing()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
+        pickLesson(QStringLiteral("Аудиоурок"));
         QVERIFY(Form1->MediaPlayer1->Visible());
         const QString shown = Form1->WebBrowser1->LastPath();
 
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Уроки без файлов"));
+        switchTopic(QStringLiteral("Уроки без файлов"));
         for (const QString& kind : {QStringLiteral("Тест"), QStringLiteral("Видеоурок"), QStringLiteral("Лекция")}) {
-            clickText(Form1->DBLookupComboBox3, kind);
+            pickLesson(kind);
             QVERIFY(Form1->MediaPlayer1->Visible());
-            QCOMPARE(Form1->MediaPlayer1->FileName, f.contentRoot() + QStringLiteral("\\media\\speech.mp3"));
+            QCOMPARE(Form1->MediaPlayer1->FileName, c.file(QStringLiteral("media\\speech.mp3")));
             QCOMPARE(Form1->MediaPlayer1->Mode(), TMPModes::mpPlaying);
             QVERIFY(!tes->isVisible());
             QVERIFY(!Form5->isVisible());
             QCOMPARE(Form1->WebBrowser1->LastPath(), shown);
         }
-        QCOMPARE(journal(f), QStringList({visit(17, 503)}));
-        QVERIFY(h.errors().isEmpty());
+        QCOMPARE(c.journal(), visits({503}));
+        QVERIFY(c.errors().isEmpty());
     }
 
     // A page while a video plays: the bar goes, the video plays on in its window.
     void otherKindsLeaveTheMediumPlaying()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
+        pickLesson(QStringLiteral("Видеоурок"));
         QVERIFY(Form5->isVisible());
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"));
+        pickLesson(QStringLiteral("Лекция"));
         QVERIFY(!Form1->MediaPlayer1->Visible());
         QVERIFY(Form1->MediaPlayer1->IsOpen());
         QCOMPARE(Form1->MediaPlayer1->Mode(), TMPModes::mpPlaying);
         QVERIFY(Form5->isVisible());
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.contentRoot() + QStringLiteral("\\lessons\\page.htm"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Тест"));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.file(QStringLiteral("lessons\\page.htm")));
+        pickLesson(QStringLiteral("Тест"));
         QVERIFY(tes->isVisible());
         QCOMPARE(Form1->MediaPlayer1->Mode(), TMPModes::mpPlaying);
         // Another medium replaces the first, from its start.
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
+        pickLesson(QStringLiteral("Аудиоурок"));
         QVERIFY(Form1->MediaPlayer1->Visible());
         QVERIFY(!Form1->MediaPlayer1->HasVideo());
         QVERIFY(Form1->MediaPlayer1->Position() < 2000);
-        QCOMPARE(journal(f), QStringList({visit(17, 502), visit(17, 501), visit(17, 503)}));
+        QCOMPARE(c.journal(), visits({502, 501, 503}));
     }
 
     void mediaThatCannotBeOpened_data()
@@ -702,27 +752,24 @@ private slots:
     void mediaThatCannotBeOpened()
     {
         QFETCH(QString, entry);
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         // A video window already on screen stays there.
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
+        pickLesson(QStringLiteral("Видеоурок"));
         QVERIFY(Form5->isVisible());
-        const int rows = journal(f).size();
+        const int rows = c.journal().size();
 
-        clickText(Form1->DBLookupComboBox4, QStringLiteral("Испорченные файлы"));
-        clickText(Form1->DBLookupComboBox3, entry);
-        QCOMPARE(h.errors().size(), 1);
-        QVERIFY(!h.errors().first().isEmpty());
-        QVERIFY(h.errors().first() != QStringLiteral("No MCI device open."));
-        QCOMPARE(journal(f).size(), rows);
+        switchTopic(QStringLiteral("Испорченные файлы"));
+        pickLesson(entry);
+        QCOMPARE(c.errors().size(), 1);
+        QVERIFY(!c.errors().first().isEmpty());
+        QVERIFY(c.errors().first() != QStringLiteral("No MCI device open."));
+        QCOMPARE(c.journal().size(), rows);
         TMediaPlayer* player = Form1->MediaPlayer1;
         QVERIFY(player->Visible());
         QVERIFY(!player->IsOpen());
-        for (TMPBtnType b : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
-            QVERIFY(!player->ButtonEnabled(b));
+        verifyButtonsOff(player);
         QVERIFY(Form5->isVisible());
     }
 
@@ -731,33 +778,29 @@ private slots:
     {
         FixtureOptions o;
         o.trailingBackslash = true;
-        CourseFixture f(o);
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c(o);
+        QVERIFY(c.open());
         QVERIFY(Unit2::ContentRoot.endsWith(QLatin1Char('\\')));
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Лекция"));
-        QCOMPARE(Form1->WebBrowser1->LastPath(), f.root() + QStringLiteral("\\\\lessons\\page.htm"));
+        pickLesson(QStringLiteral("Лекция"));
+        QCOMPARE(Form1->WebBrowser1->LastPath(), c.f.root() + QStringLiteral("\\\\lessons\\page.htm"));
         QVERIFY(QFileInfo::exists(Form1->WebBrowser1->LastLocalFile()));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Справочный материал"));
-        QCOMPARE(Form3->WebBrowser1->LastPath(), f.root() + QStringLiteral("\\\\ref\\table.htm"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
-        QCOMPARE(Form1->MediaPlayer1->FileName, f.root() + QStringLiteral("\\\\media\\speech.mp3"));
+        pickLesson(QStringLiteral("Справочный материал"));
+        QCOMPARE(Form3->WebBrowser1->LastPath(), c.f.root() + QStringLiteral("\\\\ref\\table.htm"));
+        pickLesson(QStringLiteral("Аудиоурок"));
+        QCOMPARE(Form1->MediaPlayer1->FileName, c.f.root() + QStringLiteral("\\\\media\\speech.mp3"));
         QVERIFY(Form1->MediaPlayer1->IsOpen());
-        QCOMPARE(journal(f), QStringList({visit(17, 501), visit(17, 504), visit(17, 503)}));
-        QVERIFY(h.errors().isEmpty());
+        QCOMPARE(c.journal(), visits({501, 504, 503}));
+        QVERIFY(c.errors().isEmpty());
     }
 
     // A press on the bar brings the video window up, then the button's own action follows.
     void playerButtonShowsTheVideoWindow()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
+        pickLesson(QStringLiteral("Аудиоурок"));
         TMediaPlayer* player = Form1->MediaPlayer1;
         QVERIFY(!Form5->isVisible());
         QTest::mouseClick(player, Qt::LeftButton, Qt::NoModifier, player->ButtonRect(TMPBtnType::btPlay).center());
@@ -772,29 +815,26 @@ private slots:
     // video window, whose activation fails, and then the button's own action fails too.
     void spaceBarOnTheDeadBarFailsTwice()
     {
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Испорченные файлы"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Аудиоурок"));
-        QCOMPARE(h.errors().size(), 1);
+        pickLesson(QStringLiteral("Аудиоурок"));
+        QCOMPARE(c.errors().size(), 1);
         TMediaPlayer* player = Form1->MediaPlayer1;
         QVERIFY(player->Visible());
         QVERIFY(!player->IsOpen());
         QVERIFY(!Form5->isVisible());
-        h.boxes().clear();
+        c.h.boxes().clear();
 
         QApplication::setActiveWindow(Form1);
         player->setFocus();
         QTRY_VERIFY(player->hasFocus());
         QTest::keyClick(player, Qt::Key_Space);
         QVERIFY(Form5->isVisible());
-        QCOMPARE(h.errors(), QStringList({QStringLiteral("No MCI device open."), QStringLiteral("No MCI device open.")}));
+        QCOMPARE(c.errors(), QStringList({QStringLiteral("No MCI device open."), QStringLiteral("No MCI device open.")}));
         QVERIFY(!player->IsOpen());
-        for (TMPBtnType b : {TMPBtnType::btPlay, TMPBtnType::btPause, TMPBtnType::btStop})
-            QVERIFY(!player->ButtonEnabled(b));
-        QCOMPARE(journal(f), QStringList());
+        verifyButtonsOff(player);
+        QCOMPARE(c.journal(), QStringList());
     }
 
     // "Выход" and closing the window end the program at once with exit code 0; no other
@@ -809,31 +849,28 @@ private slots:
     void leavingEndsTheProgramAtOnce()
     {
         QFETCH(bool, viaMenu);
-        CourseFixture f;
-        seedCourse(f);
-        TextbookHarness h;
-        QVERIFY(open(h));
+        Course c;
+        QVERIFY(c.open());
         pickTopic(QStringLiteral("Устройство компьютера"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Тест"));
-        clickText(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
+        pickLesson(QStringLiteral("Тест"));
+        pickLesson(QStringLiteral("Видеоурок"));
         QVERIFY(tes->isVisible());
         QVERIFY(Form5->isVisible());
-        const QStringList rows = journal(f);
+        const QStringList rows = c.journal();
         CloseRecorder closes;
 
         if (viaMenu)
-            QTest::mouseClick(Form1->menuBar(), Qt::LeftButton, Qt::NoModifier,
-                              Form1->menuBar()->actionGeometry(Form1->N2).center());
+            clickMenu(Form1->N2);
         else
             Form1->close();
-        QCOMPARE(h.endCodes, QList<int>({0}));
-        QVERIFY(h.app().Ended());
-        QCOMPARE(h.app().ExitCode(), 0);
+        QCOMPARE(c.h.endCodes, QList<int>({0}));
+        QVERIFY(c.h.app().Ended());
+        QCOMPARE(c.h.app().ExitCode(), 0);
         QCOMPARE(closes.closed, viaMenu ? QStringList() : QStringList({Form1->Caption()}));
-        for (TForm* w : h.app().Forms())
+        for (TForm* w : c.h.app().Forms())
             QVERIFY2(!w->isVisible(), qPrintable(w->Caption()));
-        QCOMPARE(journal(f), rows);
-        QVERIFY(h.errors().isEmpty());
+        QCOMPARE(c.journal(), rows);
+        QVERIFY(c.errors().isEmpty());
     }
 
     // The demo course: every lesson of every topic of every discipline opens from the three
@@ -861,11 +898,9 @@ private slots:
             QSqlDatabase db = db::OpenStore(root + QStringLiteral("/uchebnik.sqlite"), QStringLiteral("demo-check"), false);
             QStringList out;
             QSqlQuery q(db);
-            q.exec(QStringLiteral("select kod_student, data, otmetka, nn_uroka from jurnal order by rowid"));
+            q.exec(JournalRows);
             while (q.next())
-                out << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(),
-                                                          q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString(),
-                                                          q.value(3).toString());
+                out << journalRow(q.value(0), q.value(1), q.value(2), q.value(3));
             return out;
         };
 
@@ -887,7 +922,7 @@ private slots:
                         const QString what = Form1->DBLookupComboBox3->itemText(l);
                         QVERIFY2(h.errors().isEmpty(), qPrintable(what + QStringLiteral(": ") + h.errors().join(QLatin1Char('/'))));
                         const int wid = VarToInt(Form1->Query2->FieldValues(QStringLiteral("wid")));
-                        const int nn = VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn")));
+                        const int nn = currentLesson();
                         const QString path = root + QStringLiteral("\\") + VarToStr(Form1->Query2->FieldValues(QStringLiteral("Path_f")));
                         ++kinds[wid];
                         switch (wid) {
