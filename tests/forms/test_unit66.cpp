@@ -73,11 +73,12 @@ void clickRow(TDBGrid* g, int row)
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
 }
 
-QStringList listed(TDBGrid* g, int column = 0)
+// The addressees the board lists.
+QStringList listed()
 {
     QStringList out;
-    for (int r = 0; r < g->RowCount(); ++r)
-        out << g->CellText(r, column);
+    for (int r = 0; r < Form66->DBGrid1->RowCount(); ++r)
+        out << Form66->DBGrid1->CellText(r, 0);
     return out;
 }
 
@@ -108,7 +109,63 @@ struct SignedIn {
     TextbookHarness h;
     bool ok = false;
     SignedIn() { ok = h.signInAndOpen(MyPassword); }
+    // Puts the board on screen once signed in.
+    bool showBoard()
+    {
+        if (ok)
+            Form66->Show();
+        return ok;
+    }
+    bool noBoxes() { return h.boxes().boxes.empty(); }
 };
+
+// The course with its three questions.
+void seedBoard(CourseFixture& f)
+{
+    seedCourse(f);
+    seedQuestions(f);
+}
+
+void typeInto(QWidget* w, const QString& text)
+{
+    w->setFocus();
+    typeText(w, text);
+}
+
+// A new question to the teacher at `teacher` in the list, not yet sent.
+void writeQuestion(int teacher, const QString& text)
+{
+    click(Form66->Button1);
+    Form66->DBLookupComboBox1->Pick(teacher);
+    typeInto(Form66->DBRichEdit1, text);
+}
+
+void askQuestion(int teacher, const QString& text)
+{
+    writeQuestion(teacher, text);
+    click(Form66->BitBtn1);
+}
+
+// "Ответить на  вопрос" on the question at `row`.
+void startAnswer(int row)
+{
+    clickRow(Form66->DBGrid1, row);
+    click(Form66->Button2);
+}
+
+void reopenBoard()
+{
+    Form66->close();
+    Form66->Show();
+}
+
+// The question panel open for writing, with its send button.
+void verifyWritingAQuestion()
+{
+    QVERIFY(Form66->Panel5->isVisible());
+    QVERIFY(Form66->BitBtn1->isVisible());
+    QVERIFY(!Form66->DBRichEdit1->isReadOnly());
+}
 
 } // namespace
 
@@ -203,7 +260,7 @@ private slots:
         QCOMPARE(Form66->Table1->FilterOptions, int(TFilterOption::foCaseInsensitive));
         QCOMPARE(Form66->Query1->SQL->Lines(), QStringList{QStringLiteral("select fio_uch from fio_uch.db")});
         QCOMPARE(Form66->Query2->SQL->Lines(), QStringList{QStringLiteral("select fio from fio_student")});
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void editsLieOverTheListsLeavingTheirButtons()
@@ -211,8 +268,7 @@ private slots:
         CourseFixture f;
         seedCourse(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->Button1);
         QVERIFY(Form66->Panel5->isVisible());
         for (auto [combo, edit] : {std::pair{Form66->DBLookupComboBox1, Form66->DBEdit1},
@@ -242,13 +298,11 @@ private slots:
     void activationOpensAndCloseClosesTheDataSets()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         QVERIFY(Form66->Table1->Active() && Form66->Query1->Active() && Form66->Query2->Active());
-        QCOMPARE(listed(Form66->DBGrid1),
+        QCOMPARE(listed(),
                  (QStringList{QStringLiteral("Смирнова Ольга Петровна"), QStringLiteral("O'Brien Kate"),
                               QStringLiteral("смирнова о.")}));
         QCOMPARE(Form66->DBGrid1->CellText(1, 2), QStringLiteral("13.06.2007"));
@@ -272,17 +326,15 @@ private slots:
         Form66->Show();
         QVERIFY(Form66->Table1->Active());
         QCOMPARE(Form66->Table1->RecNo(), 1);
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void askAQuestionAsTheCurrentStudent()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->Button1);
         QVERIFY(Form66->BitBtn1->isVisible());
         QVERIFY(Form66->Panel5->isVisible());
@@ -295,11 +347,9 @@ private slots:
         QCOMPARE(Form66->DBEdit1->text(), QStringLiteral("Петров Пётр"));
         Form66->DBLookupComboBox2->Pick(1); // another student...
         QCOMPARE(Form66->DBEdit2->text(), QStringLiteral("Петрова Анна"));
-        Form66->DBEdit2->setFocus();
-        typeText(Form66->DBEdit2, QStringLiteral(" и другие")); // ...and typed over
+        typeInto(Form66->DBEdit2, QStringLiteral(" и другие")); // ...and typed over
         QCOMPARE(Form66->Table1->FieldValues(QStringLiteral("Ot_kogo")).toString(), QStringLiteral("Петрова Анна и другие"));
-        Form66->DBRichEdit1->setFocus();
-        typeText(Form66->DBRichEdit1, QStringLiteral("Где найти задание?"));
+        typeInto(Form66->DBRichEdit1, QStringLiteral("Где найти задание?"));
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsInsert);
         click(Form66->BitBtn1);
 
@@ -314,7 +364,7 @@ private slots:
         QVERIFY(f.value(QStringLiteral("select Otwet from Woprosi where rowid=4")).isNull());
         QCOMPARE(Form66->DBText3->text(), Me);
         QCOMPARE(Form66->DBText2->text(), DateText(QDate::currentDate()));
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void sendingChecksNothingElse()
@@ -322,31 +372,26 @@ private slots:
         CourseFixture f;
         seedCourse(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->Button1);
         click(Form66->BitBtn1);
         QCOMPARE(stored(f), (QList<QStringList>{{QString(), Me, today(), QString(), QString()}}));
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void answerAQuestion()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
-        clickRow(Form66->DBGrid1, 2);
-        click(Form66->Button2);
+        QVERIFY(s.showBoard());
+        startAnswer(2);
         QVERIFY(Form66->BitBtn1->isVisible());
         QVERIFY(Form66->Panel5->isHidden());
         QVERIFY(!Form66->DBRichEdit2->isReadOnly());
         QVERIFY(Form66->DBRichEdit1->isReadOnly());
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsEdit);
-        Form66->DBRichEdit2->setFocus();
-        typeText(Form66->DBRichEdit2, QStringLiteral("Да, в пятницу."));
+        typeInto(Form66->DBRichEdit2, QStringLiteral("Да, в пятницу."));
         click(Form66->BitBtn1);
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsBrowse);
         QVERIFY(Form66->BitBtn1->isHidden());
@@ -357,26 +402,22 @@ private slots:
         QVERIFY(!Form66->DBRichEdit2->isReadOnly());
         clickRow(Form66->DBGrid1, 0);
         QCOMPARE(Form66->DBRichEdit2->Text(), QString());
-        Form66->DBRichEdit2->setFocus();
-        typeText(Form66->DBRichEdit2, QStringLiteral("Ok"));
+        typeInto(Form66->DBRichEdit2, QStringLiteral("Ok"));
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsEdit);
         QCOMPARE(Form66->DBGrid1->Indicator(0), QStringLiteral("I"));
         clickRow(Form66->DBGrid1, 1);
         QCOMPARE(stored(f)[0][4], QStringLiteral("Ok"));
         QCOMPARE(stored(f)[0][2], QStringLiteral("2007-06-12")); // no date stamp without sending
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void answerOnAnAnsweredQuestionDoesNothing()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
-        clickRow(Form66->DBGrid1, 1);
-        click(Form66->Button2);
+        QVERIFY(s.showBoard());
+        startAnswer(1);
         QVERIFY(Form66->BitBtn1->isHidden());
         QVERIFY(Form66->DBRichEdit2->isReadOnly());
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsBrowse);
@@ -387,13 +428,11 @@ private slots:
         CourseFixture f;
         seedCourse(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->Button2);
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsInsert);
         QVERIFY(Form66->BitBtn1->isVisible());
-        Form66->DBRichEdit2->setFocus();
-        typeText(Form66->DBRichEdit2, QStringLiteral("answer"));
+        typeInto(Form66->DBRichEdit2, QStringLiteral("answer"));
         click(Form66->BitBtn1);
         // A new row: the asker is the current student.
         QCOMPARE(stored(f), (QList<QStringList>{{QString(), Me, today(), QString(), QStringLiteral("answer")}}));
@@ -402,11 +441,9 @@ private slots:
     void sendAfterMovingInTheList()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         // An untouched new row is dropped by the move; the send stamps the row now current.
         click(Form66->Button1);
         clickRow(Form66->DBGrid1, 1);
@@ -424,8 +461,7 @@ private slots:
 
         // A written new row is stored by the move, without date or asker stamp.
         click(Form66->Button1);
-        Form66->DBRichEdit1->setFocus();
-        typeText(Form66->DBRichEdit1, QStringLiteral("draft"));
+        typeInto(Form66->DBRichEdit1, QStringLiteral("draft"));
         clickRow(Form66->DBGrid1, 0);
         rows = stored(f);
         QCOMPARE(rows.size(), 4);
@@ -438,23 +474,16 @@ private slots:
     void closingWhileWritingDropsTheRow()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
-        click(Form66->Button1);
-        Form66->DBLookupComboBox1->Pick(0);
-        Form66->DBRichEdit1->setFocus();
-        typeText(Form66->DBRichEdit1, QStringLiteral("lost"));
+        QVERIFY(s.showBoard());
+        writeQuestion(0, QStringLiteral("lost"));
         Form66->close();
         QCOMPARE(stored(f).size(), 3);
         Form66->Show();
         QCOMPARE(Form66->DBGrid1->RowCount(), 3);
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsBrowse);
-        QVERIFY(Form66->Panel5->isVisible());
-        QVERIFY(Form66->BitBtn1->isVisible());
-        QVERIFY(!Form66->DBRichEdit1->isReadOnly());
+        verifyWritingAQuestion();
         // Picking a name now edits the current row.
         Form66->DBLookupComboBox1->Pick(2);
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsEdit);
@@ -464,13 +493,11 @@ private slots:
         QCOMPARE(stored(f)[0][1], QStringLiteral("Петрова Анна"));
 
         // An answer being written is dropped the same way.
-        clickRow(Form66->DBGrid1, 2);
-        click(Form66->Button2);
-        Form66->DBRichEdit2->setFocus();
-        typeText(Form66->DBRichEdit2, QStringLiteral("lost too"));
+        startAnswer(2);
+        typeInto(Form66->DBRichEdit2, QStringLiteral("lost too"));
         Form66->close();
         QVERIFY(f.value(QStringLiteral("select Otwet from Woprosi where rowid=3")).isNull());
-        QVERIFY(s.h.boxes().boxes.empty());
+        QVERIFY(s.noBoxes());
     }
 
     void failingSendKeepsTheRowForAnotherTry()
@@ -480,19 +507,15 @@ private slots:
         f.exec(QStringLiteral("CREATE TRIGGER need_text BEFORE INSERT ON Woprosi WHEN NEW.Wopros IS NULL "
                               "BEGIN SELECT RAISE(ABORT, 'Question text required'); END"));
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->Button1);
         Form66->DBLookupComboBox1->Pick(0);
         click(Form66->BitBtn1);
         QCOMPARE(s.h.errors(), QStringList{QStringLiteral("Question text required.")});
         QCOMPARE(Form66->Table1->State(), TDataSetState::dsInsert);
-        QVERIFY(Form66->Panel5->isVisible());
-        QVERIFY(Form66->BitBtn1->isVisible());
-        QVERIFY(!Form66->DBRichEdit1->isReadOnly());
+        verifyWritingAQuestion();
         QCOMPARE(Form66->DBEdit1->text(), QStringLiteral("Смирнова Ольга Петровна"));
-        Form66->DBRichEdit1->setFocus();
-        typeText(Form66->DBRichEdit1, QStringLiteral("text"));
+        typeInto(Form66->DBRichEdit1, QStringLiteral("text"));
         click(Form66->BitBtn1);
         QCOMPARE(stored(f), (QList<QStringList>{{QStringLiteral("Смирнова Ольга Петровна"), Me, today(), QStringLiteral("text"), QString()}}));
         QVERIFY(Form66->Panel5->isHidden());
@@ -501,11 +524,9 @@ private slots:
     void filterByAddresseeAskerAndDate()
     {
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         // Typing builds the filter whether it is on or not.
         typeText(Form66->Edit1, QStringLiteral("сМи"));
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("komu='сМи*'"));
@@ -513,27 +534,27 @@ private slots:
         QCOMPARE(Form66->DBGrid1->RowCount(), 3);
         click(Form66->CheckBox1);
         QVERIFY(Form66->Table1->Filtered());
-        QCOMPARE(listed(Form66->DBGrid1), (QStringList{QStringLiteral("Смирнова Ольга Петровна"), QStringLiteral("смирнова о.")}));
+        QCOMPARE(listed(), (QStringList{QStringLiteral("Смирнова Ольга Петровна"), QStringLiteral("смирнова о.")}));
         // Each keystroke narrows the list.
         typeText(Form66->Edit1, QStringLiteral("рнова о."));
-        QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("смирнова о.")});
+        QCOMPARE(listed(), QStringList{QStringLiteral("смирнова о.")});
         Form66->Edit1->clear();
         typeText(Form66->Edit1, QStringLiteral("с"));
         typeText(Form66->Edit2, QStringLiteral("иВАН"));
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("komu='с*' and Ot_kogo='иВАН*'"));
-        QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("смирнова о.")});
+        QCOMPARE(listed(), QStringList{QStringLiteral("смирнова о.")});
         Form66->Edit1->clear(); // an emptied edit drops its condition
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("Ot_kogo='иВАН*'"));
-        QCOMPARE(listed(Form66->DBGrid1), (QStringList{QStringLiteral("O'Brien Kate"), QStringLiteral("смирнова о.")}));
+        QCOMPARE(listed(), (QStringList{QStringLiteral("O'Brien Kate"), QStringLiteral("смирнова о.")}));
         click(Form66->CheckBox2);
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("Ot_kogo='иВАН*' and Data='12.06.2007'"));
-        QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("смирнова о.")});
+        QCOMPARE(listed(), QStringList{QStringLiteral("смирнова о.")});
         // The date alone filters nothing again until an edit or a box changes.
         Form66->DateTimePicker1->setDate(QDate(2007, 6, 13));
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("Ot_kogo='иВАН*' and Data='12.06.2007'"));
         Form66->Edit2->clear();
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("Data='13.06.2007'"));
-        QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("O'Brien Kate")});
+        QCOMPARE(listed(), QStringList{QStringLiteral("O'Brien Kate")});
         // Off shows every row; on again rebuilds from the edits and the date box.
         click(Form66->CheckBox1);
         QVERIFY(!Form66->Table1->Filtered());
@@ -542,8 +563,8 @@ private slots:
         QCOMPARE(Form66->DBGrid1->RowCount(), 3);
         click(Form66->CheckBox1);
         QCOMPARE(Form66->Table1->Filter, QStringLiteral("komu='o''*' and Data='13.06.2007'"));
-        QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("O'Brien Kate")});
-        QVERIFY(s.h.boxes().boxes.empty());
+        QCOMPARE(listed(), QStringList{QStringLiteral("O'Brien Kate")});
+        QVERIFY(s.noBoxes());
     }
 
     void typedQuotesStayInsideTheLiteral_data()
@@ -565,16 +586,14 @@ private slots:
         QFETCH(QString, filter);
         QFETCH(QStringList, rows);
         CourseFixture f;
-        seedCourse(f);
-        seedQuestions(f);
+        seedBoard(f);
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         click(Form66->CheckBox1);
         typeText(Form66->Edit1, typed);
         QCOMPARE(Form66->Table1->Filter, filter);
-        QCOMPARE(listed(Form66->DBGrid1), rows);
-        QVERIFY(s.h.boxes().boxes.empty());
+        QCOMPARE(listed(), rows);
+        QVERIFY(s.noBoxes());
     }
 
     void aQuestionSurvivesClosingAndReopening()
@@ -583,22 +602,15 @@ private slots:
         seedCourse(f);
         {
             SignedIn s;
-            QVERIFY(s.ok);
-            Form66->Show();
-            click(Form66->Button1);
-            Form66->DBLookupComboBox1->Pick(1);
-            Form66->DBRichEdit1->setFocus();
-            typeText(Form66->DBRichEdit1, QStringLiteral("Вопрос с 'кавычкой'"));
-            click(Form66->BitBtn1);
-            Form66->close();
-            Form66->Show();
-            QCOMPARE(listed(Form66->DBGrid1), QStringList{QStringLiteral("O'Brien Kate")});
+            QVERIFY(s.showBoard());
+            askQuestion(1, QStringLiteral("Вопрос с 'кавычкой'"));
+            reopenBoard();
+            QCOMPARE(listed(), QStringList{QStringLiteral("O'Brien Kate")});
             QCOMPARE(Form66->DBRichEdit1->Text(), QStringLiteral("Вопрос с 'кавычкой'"));
         }
         // The whole program again, on the same store.
         SignedIn again;
-        QVERIFY(again.ok);
-        Form66->Show();
+        QVERIFY(again.showBoard());
         QCOMPARE(Form66->DBGrid1->RowCount(), 1);
         QCOMPARE(Form66->DBText3->text(), Me);
         QCOMPARE(Form66->DBRichEdit1->Text(), QStringLiteral("Вопрос с 'кавычкой'"));
@@ -610,8 +622,7 @@ private slots:
         seedCourse(f);
         f.addQuestion(QStringLiteral("Петров Пётр"), Me, QDate(2007, 6, 12), QStringLiteral("from the first"));
         SignedIn s;
-        QVERIFY(s.ok);
-        Form66->Show();
+        QVERIFY(s.showBoard());
         QCOMPARE(Form66->DBGrid1->RowCount(), 1);
 
         // A second copy of the program on the same store asks as another student.
@@ -625,8 +636,7 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("stored")), qPrintable(out));
 
         QCOMPARE(Form66->DBGrid1->RowCount(), 1); // the open board does not change by itself
-        Form66->close();
-        Form66->Show();
+        reopenBoard();
         QCOMPARE(Form66->DBGrid1->RowCount(), 2);
         clickRow(Form66->DBGrid1, 1);
         QCOMPARE(Form66->DBRichEdit1->Text(), QStringLiteral("from the second"));
@@ -644,11 +654,7 @@ static int ChildBoard(const QString& password, const QString& question)
     Form66->Show();
     for (int r = 0; r < Form66->Table1->RecordCount(); ++r)
         std::printf("seen: %s\n", qPrintable(MemoText(Form66->Table1->Value(r, QStringLiteral("Wopros")))));
-    click(Form66->Button1);
-    Form66->DBLookupComboBox1->Pick(0);
-    Form66->DBRichEdit1->setFocus();
-    typeText(Form66->DBRichEdit1, question);
-    click(Form66->BitBtn1);
+    askQuestion(0, question);
     if (!h.boxes().boxes.empty()) {
         std::printf("box: %s\n", qPrintable(h.boxes().boxes.front().text));
         return 3;
@@ -670,23 +676,13 @@ static int ShowBoard(int seconds, const QByteArray& stage)
         return 2;
     Form66->Show();
     Form66->raise();
-    click(Form66->Button1);
-    Form66->DBLookupComboBox1->Pick(1);
-    Form66->DBRichEdit1->setFocus();
-    typeText(Form66->DBRichEdit1, QStringLiteral("Как объявить указатель на функцию?"));
+    askQuestion(1, QStringLiteral("Как объявить указатель на функцию?"));
+    startAnswer(3);
+    typeInto(Form66->DBRichEdit2, QStringLiteral("int (*f)(int); — см. главу 5."));
     click(Form66->BitBtn1);
-    clickRow(Form66->DBGrid1, 3);
-    click(Form66->Button2);
-    Form66->DBRichEdit2->setFocus();
-    typeText(Form66->DBRichEdit2, QStringLiteral("int (*f)(int); — см. главу 5."));
-    click(Form66->BitBtn1);
-    Form66->close();
-    Form66->Show();
+    reopenBoard();
     if (stage == "writing") {
-        click(Form66->Button1);
-        Form66->DBLookupComboBox1->Pick(0);
-        Form66->DBRichEdit1->setFocus();
-        typeText(Form66->DBRichEdit1, QStringLiteral("Можно ли сдать работу позже?"));
+        writeQuestion(0, QStringLiteral("Можно ли сдать работу позже?"));
     } else {
         click(Form66->CheckBox1);
         typeText(Form66->Edit1, QStringLiteral("o'b"));
