@@ -32,6 +32,17 @@ struct Board {
         source->SetDataSet(table);
         window.resize(600, 400);
     }
+    // A grid of the addressee column over the table, shown, the table open.
+    TDBGrid* komuGrid()
+    {
+        auto* g = new TDBGrid(&window);
+        g->setGeometry(0, 0, 400, 300);
+        g->AddColumn(QStringLiteral("Komu"), QStringLiteral("Кому"), 103);
+        g->SetDataSource(source);
+        window.show();
+        table->Open();
+        return g;
+    }
 };
 
 void seedQuestions(CourseFixture& f)
@@ -137,12 +148,7 @@ private slots:
         CourseFixture f;
         seedQuestions(f);
         Board b;
-        auto* g = new TDBGrid(&b.window);
-        g->setGeometry(0, 0, 400, 300);
-        g->AddColumn(QStringLiteral("Komu"), QStringLiteral("Кому"), 103);
-        g->SetDataSource(b.source);
-        b.window.show();
-        b.table->Open();
+        TDBGrid* g = b.komuGrid();
         g->setFocus();
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 1, 0));
         QTest::keyClick(g, Qt::Key_F2);
@@ -162,12 +168,7 @@ private slots:
         CourseFixture f;
         seedQuestions(f);
         Board b;
-        auto* g = new TDBGrid(&b.window);
-        g->setGeometry(0, 0, 400, 300);
-        g->AddColumn(QStringLiteral("Komu"), QStringLiteral("Кому"), 103);
-        g->SetDataSource(b.source);
-        b.window.show();
-        b.table->Open();
+        TDBGrid* g = b.komuGrid();
         b.table->Edit();
         QCOMPARE(g->Indicator(0), QStringLiteral("I"));
         b.table->SetFieldValue(QStringLiteral("Komu"), QStringLiteral("Новая"));
