@@ -1,6 +1,6 @@
-#include "app/Application.h"
-#include "app/Startup.h"
-#include "forms/WindowSet.h"
+#include "frame/Application.h"
+#include "frame/Startup.h"
+#include "app/WindowSet.h"
 
 #include <QApplication>
 

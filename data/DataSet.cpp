@@ -1,6 +1,6 @@
 #include "data/DataSet.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"
 #include "data/Filter.h"

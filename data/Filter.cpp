@@ -1,6 +1,6 @@
 #include "data/Filter.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/DateText.h"
 #include "data/SqlTokens.h"
 #include "data/Variant.h"

@@ -1,6 +1,6 @@
 #include "data/Passwords.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/Schema.h"
 
 #include <QSqlError>

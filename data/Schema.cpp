@@ -1,6 +1,6 @@
 #include "data/Schema.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/Passwords.h"
 
 #include <QSqlError>

@@ -1,7 +1,7 @@
 #include "data/Session.h"
 
-#include "app/Errors.h"
-#include "app/Paths.h"
+#include "core/Errors.h"
+#include "core/Paths.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "data/SqlTokens.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 namespace sqltok {
 

@@ -1,6 +1,6 @@
 #include "data/Variant.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/DateText.h"
 
 #include <QDate>

@@ -1,9 +1,9 @@
 #include "forms/Unit1.h"
 
-#include "app/Align.h"
-#include "app/Application.h"
-#include "app/Controls.h"
-#include "app/Guard.h"
+#include "frame/Align.h"
+#include "frame/Application.h"
+#include "frame/Controls.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"

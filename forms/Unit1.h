@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form.h"
+#include "frame/Form.h"
 
 class QAction;
 class QLabel;

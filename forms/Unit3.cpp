@@ -1,6 +1,6 @@
 #include "forms/Unit3.h"
 
-#include "app/Align.h"
+#include "frame/Align.h"
 #include "viewers/WebBrowser.h"
 
 TForm3* Form3 = nullptr;

@@ -1,7 +1,7 @@
 #include "forms/Unit4.h"
 
-#include "app/Align.h"
-#include "app/Controls.h"
+#include "frame/Align.h"
+#include "frame/Controls.h"
 #include "data/DataSet.h"
 #include "data/Variant.h"
 #include "forms/Unit2.h"

@@ -1,7 +1,7 @@
 #include "forms/Unit5.h"
 
-#include "app/Align.h"
-#include "app/Controls.h"
+#include "frame/Align.h"
+#include "frame/Controls.h"
 #include "forms/Unit1.h"
 #include "viewers/MediaPlayer.h"
 

@@ -1,8 +1,8 @@
 #include "forms/Unit66.h"
 
-#include "app/Align.h"
-#include "app/Controls.h"
-#include "app/Guard.h"
+#include "frame/Align.h"
+#include "frame/Controls.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"

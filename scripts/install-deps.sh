@@ -7,7 +7,13 @@ PKGS=(
   libsodium-dev pxlib-dev libbenchmark-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  fonts-dejavu-core xvfb xauth xdotool x11-utils ffmpeg sox imagemagick
+  fonts-dejavu-core xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox
+  ffmpeg sox imagemagick
+  postgresql postgresql-client
+  libuchardet-dev libxml2-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
+  qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
+  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+  chromium poppler-utils clang libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PKGS[@]}"; do
@@ -22,5 +28,13 @@ if [ "$(id -u)" -ne 0 ]; then
   fi
 fi
 export DEBIAN_FRONTEND=noninteractive
+# The tests start throwaway clusters of their own: no system cluster, no service.
+if [[ " ${missing[*]} " == *" postgresql "* ]]; then
+  $SUDO mkdir -p /etc/postgresql-common
+  if ! grep -q '^create_main_cluster *= *false' /etc/postgresql-common/createcluster.conf 2>/dev/null; then
+    echo 'create_main_cluster = false' | $SUDO tee -a /etc/postgresql-common/createcluster.conf >/dev/null
+  fi
+fi
 $SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+$SUDO env UCF_FORCE_CONFFOLD=1 apt-get install -y -qq --no-install-recommends \
+  -o Dpkg::Options::=--force-confdef -o Dpkg::Options::=--force-confold "${missing[@]}"

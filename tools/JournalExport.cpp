@@ -1,6 +1,6 @@
 #include "tools/JournalExport.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 #include <QDate>
 #include <QSqlError>

@@ -1,6 +1,6 @@
 #include "tools/LegacyImport.h"
 
-#include "app/Paths.h"
+#include "core/Paths.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "tools/StoreFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 
 // A failure of the administration tool: the message says what is wrong and what to fix.
 class EToolError : public Exception {

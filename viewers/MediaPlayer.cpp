@@ -1,9 +1,9 @@
 #include "viewers/MediaPlayer.h"
 
-#include "app/Errors.h"
-#include "app/EventWait.h"
-#include "app/Guard.h"
-#include "app/Paths.h"
+#include "core/Errors.h"
+#include "core/EventWait.h"
+#include "core/Guard.h"
+#include "core/Paths.h"
 
 #include <QAudioOutput>
 #include <QEventLoop>

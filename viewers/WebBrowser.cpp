@@ -1,7 +1,7 @@
 #include "viewers/WebBrowser.h"
 
-#include "app/Errors.h"
-#include "app/Paths.h"
+#include "core/Errors.h"
+#include "core/Paths.h"
 #include "viewers/PageEngine.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "widgets/DBGrid.h"
 
-#include "app/Guard.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Schema.h"

@@ -1,6 +1,6 @@
 #include "widgets/DBNavigator.h"
 
-#include "app/Guard.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "widgets/FieldDataLink.h"
 
-#include "app/Guard.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 
 void TFieldDataLink::SetDataSource(TDataSource* source)

@@ -1,5 +1,5 @@
 // Query and table rules the windows rely on, on a course store.
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Session.h"

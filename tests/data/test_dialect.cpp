@@ -1,5 +1,5 @@
 // The statements the windows send, translated and run on a course store.
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"

@@ -1,6 +1,6 @@
 // The store, the alias registry, date text, password hashing and variants.
-#include "app/Errors.h"
-#include "app/Paths.h"
+#include "core/Errors.h"
+#include "core/Paths.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"

@@ -3,8 +3,8 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "app/Align.h"
-#include "app/Controls.h"
+#include "frame/Align.h"
+#include "frame/Controls.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "forms/Unit1.h"

@@ -4,8 +4,8 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "app/Controls.h"
-#include "app/Guard.h"
+#include "frame/Controls.h"
+#include "core/Guard.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Session.h"

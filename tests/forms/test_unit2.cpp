@@ -2,8 +2,8 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "app/Controls.h"
-#include "app/MaskEdit.h"
+#include "frame/Controls.h"
+#include "frame/MaskEdit.h"
 #include "data/DataSet.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"

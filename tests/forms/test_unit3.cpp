@@ -4,7 +4,7 @@
 #include "tests/support/TextbookHarness.h"
 #include "tests/viewers/Wait.h"
 
-#include "app/Align.h"
+#include "frame/Align.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "viewers/WebBrowser.h"

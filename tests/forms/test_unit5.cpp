@@ -5,7 +5,7 @@
 #include "tests/viewers/MediaFiles.h"
 #include "tests/viewers/Wait.h"
 
-#include "app/Controls.h"
+#include "frame/Controls.h"
 #include "forms/Unit1.h"
 #include "forms/Unit5.h"
 #include "viewers/MediaPlayer.h"

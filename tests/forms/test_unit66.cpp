@@ -2,7 +2,7 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "app/Controls.h"
+#include "frame/Controls.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"

@@ -1,6 +1,6 @@
 #include "tests/support/CourseFixture.h"
 
-#include "app/Errors.h"
+#include "core/Errors.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"

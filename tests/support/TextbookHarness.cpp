@@ -1,11 +1,11 @@
 #include "tests/support/TextbookHarness.h"
 
-#include "app/Controls.h"
-#include "app/MaskEdit.h"
+#include "frame/Controls.h"
+#include "frame/MaskEdit.h"
 #include "data/Session.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
-#include "forms/WindowSet.h"
+#include "app/WindowSet.h"
 
 #include <QPushButton>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/Application.h"
-#include "app/MessageBoxes.h"
-#include "app/Startup.h"
+#include "frame/Application.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Startup.h"
 
 #include <QApplication>
 #include <QList>

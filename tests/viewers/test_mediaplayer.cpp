@@ -3,11 +3,11 @@
 #include "tests/viewers/MediaFiles.h"
 #include "tests/viewers/Wait.h"
 
-#include "app/Application.h"
-#include "app/Controls.h"
-#include "app/Errors.h"
-#include "app/MessageBoxes.h"
-#include "app/Startup.h"
+#include "frame/Application.h"
+#include "frame/Controls.h"
+#include "core/Errors.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Startup.h"
 #include "viewers/MediaPlayer.h"
 
 #include <QApplication>

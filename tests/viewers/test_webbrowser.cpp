@@ -1,7 +1,7 @@
 // The page view: the engine starts only after the first window is on screen, yet every
 // view exists before its window shows; lesson paths are mapped to local files; legacy
 // windows-1251 pages and JPEG pictures show.
-#include "app/Startup.h"
+#include "frame/Startup.h"
 #include "tests/viewers/Wait.h"
 #include "viewers/LegacyCharset.h"
 #include "viewers/WebBrowser.h"

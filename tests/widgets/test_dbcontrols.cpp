@@ -1,9 +1,9 @@
 // The data-aware grid, navigator, edit and rich edit over a live table and a query.
 #include "tests/support/CourseFixture.h"
 
-#include "app/Application.h"
-#include "app/MessageBoxes.h"
-#include "app/Startup.h"
+#include "frame/Application.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Startup.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Session.h"

@@ -1,4 +1,4 @@
-#include "app/MaskEdit.h"
+#include "frame/MaskEdit.h"
 
 #include <QProxyStyle>
 #include <limits>

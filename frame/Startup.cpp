@@ -1,4 +1,4 @@
-#include "app/Startup.h"
+#include "frame/Startup.h"
 
 #include <QCoreApplication>
 #include <unistd.h>

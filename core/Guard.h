@@ -1,11 +1,20 @@
 #pragma once
 
-#include "app/Application.h"
+#include "core/Errors.h"
 
 #include <QObject>
 #include <exception>
 #include <type_traits>
 #include <utility>
+
+// Where a guarded handler's error goes. The application frame installs its default
+// error handler here when it is made; below the frame nothing knows about boxes.
+struct GuardHooks {
+    using Report = void (*)(const std::exception&);
+    using Ending = bool (*)();
+    static inline Report report = nullptr;
+    static inline Ending ending = nullptr;
+};
 
 // Runs an event handler so that no error leaves it into Qt: our errors go to the
 // default error handler, the immediate end unwinds silently. Once the program is
@@ -13,17 +22,17 @@
 template <class F>
 void Guard(F&& handler) noexcept
 {
-    if (Application && Application->Ending())
+    if (GuardHooks::ending && GuardHooks::ending())
         return;
     try {
         std::forward<F>(handler)();
     } catch (const EImmediateEnd&) {
     } catch (const std::exception& e) {
-        if (Application)
-            Application->HandleException(e);
+        if (GuardHooks::report)
+            GuardHooks::report(e);
     } catch (...) {
-        if (Application)
-            Application->HandleException(Exception(QStringLiteral("Unknown error")));
+        if (GuardHooks::report)
+            GuardHooks::report(Exception(QStringLiteral("Unknown error")));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "app/EventWait.h"
+#include "core/EventWait.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

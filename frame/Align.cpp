@@ -1,4 +1,4 @@
-#include "app/Align.h"
+#include "frame/Align.h"
 
 #include <QEvent>
 #include <QPointer>

@@ -1,7 +1,7 @@
-#include "forms/WindowSet.h"
+#include "app/WindowSet.h"
 
-#include "app/Application.h"
-#include "app/Controls.h"
+#include "frame/Application.h"
+#include "frame/Controls.h"
 #include "data/Session.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

@@ -1,12 +1,12 @@
 // The layer under the windows: error text, handler guard, activation rule, closing,
 // the immediate end and docking of aligned controls.
-#include "app/Align.h"
-#include "app/EventWait.h"
-#include "app/Application.h"
-#include "app/Form.h"
-#include "app/Guard.h"
-#include "app/MessageBoxes.h"
-#include "app/Startup.h"
+#include "frame/Align.h"
+#include "core/EventWait.h"
+#include "frame/Application.h"
+#include "frame/Form.h"
+#include "core/Guard.h"
+#include "frame/MessageBoxes.h"
+#include "frame/Startup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,7 +44,7 @@ void activateLikeUser(QWidget* w)
 
 } // namespace
 
-class TestApp : public QObject {
+class TestFrame : public QObject {
     Q_OBJECT
 
     std::unique_ptr<TApplication> app;
@@ -306,7 +306,7 @@ int main(int argc, char** argv)
     PrepareProcess();
     QApplication qapp(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    TestApp tc;
+    TestFrame tc;
     return QTest::qExec(&tc, argc, argv);
 }
-#include "test_app.moc"
+#include "test_frame.moc"

@@ -1,8 +1,8 @@
-#include "app/Form.h"
+#include "frame/Form.h"
 
-#include "app/Application.h"
-#include "app/EventWait.h"
-#include "app/Guard.h"
+#include "frame/Application.h"
+#include "core/EventWait.h"
+#include "core/Guard.h"
 
 #include <QCloseEvent>
 #include <QElapsedTimer>

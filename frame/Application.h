@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/Errors.h"
-#include "app/MessageBoxes.h"
+#include "core/Errors.h"
+#include "frame/MessageBoxes.h"
 
 #include <QIcon>
 #include <QObject>

@@ -1,6 +1,8 @@
-#include "app/Application.h"
+#include "frame/Application.h"
 
-#include "app/Form.h"
+#include "core/Guard.h"
+
+#include "frame/Form.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -13,6 +15,11 @@ TApplication* Application = nullptr;
 TApplication::TApplication() : boxes_(std::make_unique<QtMessageBoxes>())
 {
     Application = this;
+    GuardHooks::report = [](const std::exception& e) {
+        if (Application)
+            Application->HandleException(e);
+    };
+    GuardHooks::ending = [] { return Application && Application->Ending(); };
     endHandler_ = [](int code) { QCoreApplication::exit(code); };
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::setWindowIcon(Icon());
@@ -48,8 +55,11 @@ QIcon TApplication::Icon()
 TApplication::~TApplication()
 {
     DestroyForms();
-    if (Application == this)
+    if (Application == this) {
         Application = nullptr;
+        GuardHooks::report = nullptr;
+        GuardHooks::ending = nullptr;
+    }
 }
 
 void TApplication::adopt(std::unique_ptr<TForm> form)
