@@ -4,6 +4,7 @@
 #include "data/DateText.h"
 #include "data/Dialect.h"
 #include "data/Filter.h"
+#include "data/RowKey.h"
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/Variant.h"
@@ -399,32 +400,62 @@ void TTable::reload()
     if (table.isEmpty())
         throw EDatabaseError(errorPrefix() + QStringLiteral("No table name given"));
     QSqlDatabase db = database();
+    const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT rowid, * FROM %1 ORDER BY rowid").arg(QuoteIdent(table))))
+    if (!q.exec(key.SelectAll(QuoteIdent(table))))
         RaiseEngine(q.lastError());
     const QSqlRecord rec = q.record();
     QStringList fields;
     QVector<bool> dates;
+    QVector<int> columns;
     for (int i = 1; i < rec.count(); ++i) {
+        if (key.IsKeyColumn(rec.fieldName(i)))
+            continue;
         fields << rec.fieldName(i);
         dates << schema::IsDateField(table, rec.fieldName(i));
+        columns << i;
     }
+    fields_ = fields;
+    dateColumns_ = dates;
+    resultColumns_ = columns;
     QVector<QVector<QVariant>> rows;
     QVector<qint64> ids;
+    QHash<qint64, QVector<QVariant>> stored;
     while (q.next()) {
-        ids << q.value(0).toLongLong();
-        QVector<QVariant> row(fields.size());
-        for (int i = 0; i < fields.size(); ++i)
-            row[i] = FromEngine(q.value(i + 1), dates[i]);
+        QVector<QVariant> raw, row;
+        const qint64 id = readRow(q, raw, row);
+        ids << id;
         rows.append(std::move(row));
+        stored.insert(id, std::move(raw));
     }
     if (q.lastError().isValid())
         RaiseEngine(q.lastError());
-    fields_ = fields;
-    dateColumns_ = dates;
     allRows_ = std::move(rows);
     allIds_ = std::move(ids);
+    stored_ = std::move(stored);
+}
+
+qint64 TTable::readRow(const QSqlQuery& q, QVector<QVariant>& stored, QVector<QVariant>& shown) const
+{
+    stored.resize(fields_.size());
+    shown.resize(fields_.size());
+    for (int i = 0; i < fields_.size(); ++i) {
+        stored[i] = q.value(resultColumns_[i]);
+        shown[i] = FromEngine(stored[i], dateColumns_[i]);
+    }
+    return q.value(0).toLongLong();
+}
+
+void TTable::adoptRow(qint64 id, const QVector<QVariant>& stored, const QVector<QVariant>& shown)
+{
+    stored_.insert(id, stored);
+    const int at = int(allIds_.indexOf(id));
+    if (at >= 0)
+        allRows_[at] = shown;
+    const int visible = int(rowIds_.indexOf(id));
+    if (visible >= 0)
+        rows_[visible] = shown;
 }
 
 // Rebuilds the visible rows from the loaded ones; the row `keepRowId` stays current when
@@ -459,6 +490,7 @@ void TTable::Open()
             fields_.clear();
             allRows_.clear();
             allIds_.clear();
+            stored_.clear();
             throw;
         }
     }
@@ -481,6 +513,7 @@ void TTable::Close()
     backup_.clear();
     allRows_.clear();
     allIds_.clear();
+    stored_.clear();
     rowIds_.clear();
     TDataSet::Close();
 }
@@ -586,8 +619,11 @@ void TTable::Post()
         return;
     const QVector<QVariant>& row = rows_[editRow_];
     QSqlDatabase db = database();
+    const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
+    q.setForwardOnly(true);
     const QString table = QuoteIdent(tableName());
+    QVector<QVariant> stored, shown;
     if (state_ == TDataSetState::dsInsert) {
         QStringList cols, marks;
         QVariantList values;
@@ -598,39 +634,54 @@ void TTable::Post()
             marks << QStringLiteral("?");
             values << ToEngine(row[i]);
         }
-        const QString sql = cols.isEmpty()
-                                ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
-                                : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        if (!q.prepare(sql))
+        if (!q.prepare(key.Insert(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
             RaiseEngine(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
         if (!q.exec())
             RaiseEngine(q.lastError()); // row and state stay for another try
-        const qint64 id = q.lastInsertId().toLongLong();
+        if (!q.next())
+            RaiseEngine(q.lastError());
+        const qint64 id = readRow(q, stored, shown);
+        q.finish();
         rowIds_[editRow_] = id;
-        allRows_.append(row);
+        rows_[editRow_] = shown;
+        allRows_.append(shown);
         allIds_.append(id);
+        stored_.insert(id, stored);
     } else if (!changed_.isEmpty()) {
-        QStringList sets;
+        const qint64 id = rowIds_[editRow_];
+        const QVector<QVariant> before = stored_.value(id);
+        if (before.size() != fields_.size())
+            throw EDatabaseError(errorPrefix() + QStringLiteral("Record/Key deleted."));
+        QStringList sets, all;
         QVariantList values;
         for (int i : changed_) {
             sets << QuoteIdent(fields_[i]) + QStringLiteral("=?");
             values << ToEngine(row[i]);
         }
-        if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(table, sets.join(QLatin1Char(',')))))
+        for (const QString& f : fields_)
+            all << QuoteIdent(f);
+        // Only while the stored row is still the one this table read.
+        if (!q.prepare(key.UpdateIfUnchanged(table, sets.join(QLatin1Char(',')), all)))
             RaiseEngine(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
-        q.addBindValue(rowIds_[editRow_]);
+        q.addBindValue(id);
+        for (const QVariant& v : before)
+            q.addBindValue(v);
         if (!q.exec())
             RaiseEngine(q.lastError());
-        if (q.numRowsAffected() == 0)
-            throw EDatabaseError(errorPrefix() + QStringLiteral("Record/Key deleted."));
-        const int at = int(allIds_.indexOf(rowIds_[editRow_]));
-        if (at >= 0)
-            allRows_[at] = row;
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                RaiseEngine(q.lastError());
+            q.finish();
+            rowChangedElsewhere(key, id);
+            return;
+        }
+        readRow(q, stored, shown);
+        q.finish();
+        adoptRow(id, stored, shown);
     }
     editRow_ = -1;
     modified_ = false;
@@ -639,6 +690,47 @@ void TTable::Post()
     setState(TDataSetState::dsBrowse);
     emit dataChanged();
     emit recordChanged();
+}
+
+void TTable::rowChangedElsewhere(const RowKey& key, qint64 id)
+{
+    QSqlQuery q(database());
+    q.setForwardOnly(true);
+    if (!q.prepare(key.SelectOne(QuoteIdent(tableName()))))
+        RaiseEngine(q.lastError());
+    q.addBindValue(id);
+    if (!q.exec())
+        RaiseEngine(q.lastError());
+    QVector<QVariant> stored, shown;
+    const bool gone = !q.next();
+    if (gone && q.lastError().isValid())
+        RaiseEngine(q.lastError());
+    if (!gone)
+        readRow(q, stored, shown);
+    q.finish();
+
+    // The edit is over: nothing of it was stored.
+    const int at = int(rowIds_.indexOf(id));
+    qint64 keep = id;
+    if (gone) {
+        keep = rowIds_.value(at + 1, rowIds_.value(at - 1, -1));
+        const int all = int(allIds_.indexOf(id));
+        if (all >= 0) {
+            allRows_.remove(all);
+            allIds_.remove(all);
+        }
+        stored_.remove(id);
+    } else {
+        adoptRow(id, stored, shown);
+    }
+    editRow_ = -1;
+    modified_ = false;
+    changed_.clear();
+    backup_.clear();
+    state_ = TDataSetState::dsBrowse;
+    applyFilter(keep);
+    emit stateChanged();
+    emit rowChangedInStore(gone);
 }
 
 void TTable::Cancel()

@@ -1,6 +1,7 @@
 #include "forms/Unit66.h"
 
 #include "frame/Align.h"
+#include "frame/Application.h"
 #include "frame/Controls.h"
 #include "core/Guard.h"
 #include "data/DataSet.h"
@@ -117,6 +118,14 @@ TForm66::TForm66()
     Table1->FilterOptions = int(TFilterOption::foCaseInsensitive);
     DataSource1 = new TDataSource(this);
     DataSource1->SetDataSet(Table1);
+    // Another workstation stored the row first: nothing was overwritten, and the board
+    // now shows the row as stored.
+    On(Table1, &TTable::rowChangedInStore, this, [](bool rowGone) {
+        Application->ShowMessage(rowGone ? QStringLiteral("Вопрос уже удален на другом рабочем месте...\n"
+                                                          "Ваши изменения не сохранены!")
+                                         : QStringLiteral("Вопрос уже изменен на другом рабочем месте...\n"
+                                                          "Ваши изменения не сохранены, показана запись из базы!"));
+    });
     Query1 = new TQuery(this);
     Query1->setObjectName(QStringLiteral("Query1"));
     Query1->SQL->Add(QStringLiteral("select fio_uch from fio_uch.db"));

@@ -507,6 +507,116 @@ private slots:
                  (QStringList{"Из теста", "Под замком", "Из копии"}));
     }
 
+    // Two tables on two connections to one store. An edit is stored only while the row
+    // in the store still holds what this table read; otherwise nothing is overwritten and
+    // the table shows the stored row (or loses a deleted one) and says so.
+    void conditionalStore_data()
+    {
+        QTest::addColumn<QString>("other"); // what the other connection does meanwhile
+        QTest::addColumn<QString>("leave");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<bool>("gone");
+        for (const char* leave : {"post", "move"}) {
+            QTest::addRow("nothing, %s", leave) << "nothing" << leave << true << false;
+            QTest::addRow("another row changed, %s", leave) << "other row" << leave << true << false;
+            QTest::addRow("same row changed, %s", leave) << "same row" << leave << false << false;
+            QTest::addRow("same row deleted, %s", leave) << "delete" << leave << false << true;
+        }
+    }
+    void conditionalStore()
+    {
+        QFETCH(QString, other);
+        QFETCH(QString, leave);
+        QFETCH(bool, stored);
+        QFETCH(bool, gone);
+        CourseFixture f;
+        SeedBoard(f);
+        f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\n[SECOND]\nPATH=%1\n").arg(f.contentRoot()).toUtf8());
+        TTable mine, theirs;
+        mine.TableName = theirs.TableName = QStringLiteral("Woprosi.db");
+        theirs.DatabaseName = QStringLiteral("SECOND");
+        QVERIFY(db::Connection(mine.DatabaseName).connectionName() != db::Connection(theirs.DatabaseName).connectionName());
+        mine.Open();
+        theirs.Open();
+        QSignalSpy told(&mine, &TTable::rowChangedInStore);
+        mine.MoveTo(2); // q3, unanswered
+        mine.Edit();
+        mine.SetFieldValue(QStringLiteral("Otwet"), QStringLiteral("мой"));
+
+        if (other == QLatin1String("delete")) {
+            f.exec(QStringLiteral("delete from Woprosi where rowid=3"));
+        } else if (other != QLatin1String("nothing")) {
+            theirs.MoveTo(other == QLatin1String("same row") ? 2 : 0);
+            theirs.Edit();
+            theirs.SetFieldValue(QStringLiteral("Otwet"), QStringLiteral("их"));
+            theirs.SetFieldValue(QStringLiteral("Data"), QDate(2026, 12, 30));
+            theirs.Post();
+        }
+        const QList<QVariantList> before = f.rows(QStringLiteral("select rowid, * from Woprosi order by rowid"));
+
+        if (leave == QLatin1String("post"))
+            mine.Post();
+        else
+            mine.MoveTo(3);
+
+        QCOMPARE(mine.State(), TDataSetState::dsBrowse);
+        const QList<QVariantList> after = f.rows(QStringLiteral("select rowid, * from Woprosi order by rowid"));
+        if (stored) {
+            QCOMPARE(told.count(), 0);
+            QCOMPARE(f.value(QStringLiteral("select Otwet from Woprosi where rowid=3")).toString(), QStringLiteral("мой"));
+            QCOMPARE(after.size(), before.size());
+            return;
+        }
+        QCOMPARE(told.count(), 1);
+        QCOMPARE(told[0][0].toBool(), gone);
+        QCOMPARE(after, before); // nothing overwritten
+        // The table shows the stored row, and has moved where asked.
+        QCOMPARE(Column(mine, QStringLiteral("Wopros")),
+                 gone ? (QStringList{"q1", "q2", "q4"}) : (QStringList{"q1", "q2", "q3", "q4"}));
+        QCOMPARE(VarToStr(mine.Value(2, QStringLiteral("Otwet"))), gone ? QStringLiteral("") : QStringLiteral("их"));
+        if (!gone)
+            QCOMPARE(mine.Value(2, QStringLiteral("Data")).toDate(), QDate(2026, 12, 30));
+        QCOMPARE(VarToStr(mine.FieldValues(QStringLiteral("Wopros"))),
+                 leave == QLatin1String("move") || gone ? QStringLiteral("q4") : QStringLiteral("q3"));
+        // A new edit starts from the stored row and is stored.
+        mine.Locate(QStringLiteral("Wopros"), QStringLiteral("q2"));
+        mine.Edit();
+        mine.SetFieldValue(QStringLiteral("Otwet"), QStringLiteral("снова"));
+        mine.Post();
+        QCOMPARE(f.value(QStringLiteral("select Otwet from Woprosi where rowid=2")).toString(), QStringLiteral("снова"));
+        QCOMPARE(told.count(), 1);
+    }
+
+    // Values the table shows differently from how the store holds them (empty text,
+    // a date with a time, a number in a text field) are no change by another writer;
+    // nor are this table's own stores.
+    void conditionalStoreHasNoFalseAlarms()
+    {
+        CourseFixture f;
+        f.exec(QStringLiteral("insert into Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) "
+                              "values ('', 17, '2026-12-22 10:30:00', 'q', '')"));
+        TTable t;
+        t.TableName = QStringLiteral("Woprosi.db");
+        t.Open();
+        QSignalSpy told(&t, &TTable::rowChangedInStore);
+        QVERIFY(VarIsNull(t.FieldValues(QStringLiteral("Otwet"))));
+        QCOMPARE(t.FieldValues(QStringLiteral("Data")).toDate(), QDate(2026, 12, 22));
+        for (const QString& answer : {QStringLiteral("первый"), QStringLiteral("второй")}) {
+            t.Edit();
+            t.SetFieldValue(QStringLiteral("Otwet"), answer);
+            t.Post();
+            QCOMPARE(f.value(QStringLiteral("select Otwet from Woprosi")).toString(), answer);
+        }
+        t.Insert();
+        t.SetFieldValue(QStringLiteral("Komu"), QStringLiteral("новый"));
+        t.Post();
+        t.Edit();
+        t.SetFieldValue(QStringLiteral("Data"), QDate(2026, 12, 23));
+        t.MoveTo(0);
+        QCOMPARE(f.value(QStringLiteral("select Data from Woprosi where Komu='новый'")).toString(), QStringLiteral("2026-12-23"));
+        QCOMPARE(told.count(), 0);
+    }
+
     // ---- filters
 
     void filter_data()

@@ -616,6 +616,83 @@ private slots:
         QCOMPARE(Form66->DBRichEdit1->Text(), QStringLiteral("Вопрос с 'кавычкой'"));
     }
 
+    // Two copies of the program on one store: this board has read a question, the other
+    // copy answers it first. This board's answer (sent, or stored by moving in the list
+    // after an earlier answer left the editor open) must not replace the other one.
+    void aSecondAnswerDoesNotReplaceTheFirst_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        const QString changed = QStringLiteral("Вопрос уже изменен на другом рабочем месте...\n"
+                                               "Ваши изменения не сохранены, показана запись из базы!");
+        QTest::newRow("sent") << "send" << changed;
+        QTest::newRow("stored by moving in the list") << "move" << changed;
+        QTest::newRow("question deleted meanwhile")
+            << "delete" << QStringLiteral("Вопрос уже удален на другом рабочем месте...\nВаши изменения не сохранены!");
+    }
+    void aSecondAnswerDoesNotReplaceTheFirst()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        CourseFixture f;
+        seedBoard(f);
+        SignedIn s;
+        QVERIFY(s.showBoard());
+        if (how == QLatin1String("move")) {
+            startAnswer(2);
+            typeInto(Form66->DBRichEdit2, QStringLiteral("Да."));
+            click(Form66->BitBtn1);
+            clickRow(Form66->DBGrid1, 0);
+            QVERIFY(!Form66->DBRichEdit2->isReadOnly());
+        } else {
+            startAnswer(0);
+        }
+        typeInto(Form66->DBRichEdit2, QStringLiteral("Мой ответ"));
+        QCOMPARE(Form66->Table1->State(), TDataSetState::dsEdit);
+
+        if (how == QLatin1String("delete")) {
+            f.exec(QStringLiteral("delete from Woprosi where rowid=1"));
+        } else {
+            QProcess child;
+            child.start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--child-answer"), QStringLiteral("anna"), QStringLiteral("Первый ответ")});
+            QVERIFY(child.waitForFinished(60000));
+            const QString out = QString::fromUtf8(child.readAllStandardOutput());
+            QVERIFY2(child.exitCode() == 0 && out.contains(QStringLiteral("stored")),
+                     qPrintable(out + QString::fromUtf8(child.readAllStandardError())));
+        }
+        const QList<QStringList> before = stored(f);
+
+        if (how == QLatin1String("move"))
+            clickRow(Form66->DBGrid1, 1);
+        else
+            click(Form66->BitBtn1);
+
+        QCOMPARE(s.h.messages(), QStringList{message});
+        QVERIFY(s.h.errors().isEmpty());
+        QCOMPARE(stored(f), before); // nothing overwritten
+        QCOMPARE(Form66->Table1->State(), TDataSetState::dsBrowse);
+        if (how == QLatin1String("delete")) {
+            QCOMPARE(listed(), (QStringList{QStringLiteral("O'Brien Kate"), QStringLiteral("смирнова о.")}));
+            return;
+        }
+        QCOMPARE(before[0][4], QStringLiteral("Первый ответ"));
+        // The board shows the stored row, read again; the other tables were not reread.
+        QCOMPARE(Form66->DBGrid1->RowCount(), 3);
+        if (how == QLatin1String("move")) {
+            QCOMPARE(Form66->Table1->RecNo(), 2);
+            clickRow(Form66->DBGrid1, 0);
+        }
+        QCOMPARE(Form66->Table1->RecNo(), 1);
+        QCOMPARE(Form66->DBRichEdit2->Text(), QStringLiteral("Первый ответ"));
+        QCOMPARE(Form66->DBText2->text(), DateText(QDate::currentDate()));
+        // The question now has an answer: answering it again does nothing.
+        Form66->BitBtn1->hide();
+        click(Form66->Button2);
+        QVERIFY(Form66->BitBtn1->isHidden());
+        QCOMPARE(s.h.messages().size(), 1);
+    }
+
     void anotherProcessSeesTheQuestionAfterReopening()
     {
         CourseFixture f;
@@ -655,6 +732,24 @@ static int ChildBoard(const QString& password, const QString& question)
     for (int r = 0; r < Form66->Table1->RecordCount(); ++r)
         std::printf("seen: %s\n", qPrintable(MemoText(Form66->Table1->Value(r, QStringLiteral("Wopros")))));
     askQuestion(0, question);
+    if (!h.boxes().boxes.empty()) {
+        std::printf("box: %s\n", qPrintable(h.boxes().boxes.front().text));
+        return 3;
+    }
+    std::printf("stored\n");
+    return 0;
+}
+
+// The second copy of the program: signs in and answers the first question.
+static int ChildAnswer(const QString& password, const QString& answer)
+{
+    TextbookHarness h;
+    if (!h.created() || !h.signInAndOpen(password))
+        return 2;
+    Form66->Show();
+    startAnswer(0);
+    typeInto(Form66->DBRichEdit2, answer);
+    click(Form66->BitBtn1);
     if (!h.boxes().boxes.empty()) {
         std::printf("box: %s\n", qPrintable(h.boxes().boxes.front().text));
         return 3;
@@ -706,6 +801,8 @@ int main(int argc, char** argv)
         return ShowBoard(QByteArray(argv[2]).toInt(), argv[3]);
     if (argc == 4 && QByteArray(argv[1]) == "--child-board")
         return ChildBoard(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    if (argc == 4 && QByteArray(argv[1]) == "--child-answer")
+        return ChildAnswer(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     TestUnit66 tc;
     return QTest::qExec(&tc, argc, argv);
 }
