@@ -59,7 +59,9 @@ QStringList Params(const QString& alias)
     const QString text = QString::fromUtf8(f.readAll());
     QStringList lines;
     bool inSection = false, found = false;
+    int number = 0;
     for (QString line : text.split(QLatin1Char('\n'))) {
+        ++number;
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
             continue;
@@ -68,8 +70,17 @@ QStringList Params(const QString& alias)
             found = found || inSection;
             continue;
         }
-        if (inSection)
-            lines << line;
+        if (!inSection)
+            continue;
+        // Blanks around "=" are allowed, as in ini files: the line is read as NAME=value.
+        const qsizetype eq = line.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? QString() : line.left(eq).trimmed();
+        if (name.isEmpty())
+            throw EDatabaseError(QStringLiteral("Alias file %1, line %2: \"%3\" is not a parameter (NAME=value)")
+                                     .arg(file)
+                                     .arg(number)
+                                     .arg(line));
+        lines << name + QLatin1Char('=') + line.mid(eq + 1).trimmed();
     }
     if (!found)
         throw EDatabaseError(QStringLiteral("Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));

@@ -10,8 +10,10 @@
 // except that the PATH line comes first, as a folder alias lists it.
 namespace aliases {
 QString AliasFile();
-// Parameter lines ("NAME=value") of the alias, PATH first. Raises EDatabaseError
-// naming the file when the file is missing or unreadable, or the alias is not in it.
+// Parameter lines ("NAME=value") of the alias, PATH first; blanks around "=" are
+// dropped, comment (";", "#") and blank lines skipped. Raises EDatabaseError naming the
+// file when the file is missing or unreadable, the alias is not in it, or one of the
+// alias's lines is no parameter (the line's number is named too).
 QStringList Params(const QString& alias);
 // The alias's PATH value (first line less five characters, as the sign-in takes it).
 QString ContentRootOf(const QString& alias);

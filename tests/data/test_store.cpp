@@ -87,6 +87,51 @@ private slots:
         QCOMPARE(list.first().mid(5), aliases::ContentRootOf(QStringLiteral("ZUR_MELA")));
     }
 
+    // Lines are read as ini files are: blanks around "=" go, comments and blank lines
+    // are skipped, a line of the alias that is no parameter is an error naming the file
+    // and the line.
+    void aliasLineSpellings_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QStringList>("params"); // empty: an error
+        QTest::addColumn<QString>("error");
+        QTest::newRow("blanks around =")
+            << QByteArray("[ZUR_MELA]\nPATH = /srv/course\nDEFAULT DRIVER =PARADOX\n")
+            << QStringList{"PATH=/srv/course", "DEFAULT DRIVER=PARADOX"} << QString();
+        QTest::newRow("tabs, a trailing backslash, PATH later")
+            << QByteArray("[ZUR_MELA]\n; c\nENABLE BCD\t=\tFALSE\n\n  path\t=  C:\\Kurs\\\n")
+            << QStringList{"path=C:\\Kurs\\", "ENABLE BCD=FALSE"} << QString();
+        QTest::newRow("= inside the value") << QByteArray("[ZUR_MELA]\nPATH = /a=b\n") << QStringList{"PATH=/a=b"}
+                                            << QString();
+        QTest::newRow("empty value") << QByteArray("[ZUR_MELA]\nPATH =\n") << QStringList{"PATH="} << QString();
+        QTest::newRow("no equals sign")
+            << QByteArray("[ZUR_MELA]\n# the course\n\nPATH /srv/course\n") << QStringList{} << QString("line 4:");
+        QTest::newRow("no name") << QByteArray("[OTHER]\nPATH=/x\n[ZUR_MELA]\r\nPATH=/srv\r\n = x\r\n") << QStringList{}
+                                 << QString("line 5:");
+        QTest::newRow("another alias's line is not read")
+            << QByteArray("[OTHER]\nrubbish\n[ZUR_MELA]\nPATH=/srv\n") << QStringList{"PATH=/srv"} << QString();
+    }
+    void aliasLineSpellings()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QStringList, params);
+        QFETCH(QString, error);
+        CourseFixture f;
+        f.writeAliasText(text);
+        const QString raised = ErrorOf<EDatabaseError>([&] {
+            QStringList list;
+            TSession().GetAliasParams(QStringLiteral("ZUR_MELA"), list);
+            QCOMPARE(list, params);
+            QCOMPARE(aliases::ContentRootOf(QStringLiteral("ZUR_MELA")), params.first().mid(5));
+        });
+        if (error.isEmpty()) {
+            QCOMPARE(raised, QString());
+        } else {
+            QVERIFY2(raised.contains(f.aliasFile() + QStringLiteral(", ") + error), qPrintable(raised));
+            QVERIFY(!ErrorOf<EDatabaseError>([] { db::Connection(QStringLiteral("ZUR_MELA")); }).isEmpty());
+        }
+    }
+
     void emptyAliasHasNoLines()
     {
         CourseFixture f;

@@ -301,6 +301,23 @@ private slots:
         QVERIFY(h.boxes().boxes.empty());
     }
 
+    // "PATH = folder" as ini files allow: the content root is the folder, exactly.
+    void contentRootFromALineWithBlanks()
+    {
+        CourseFixture f;
+        seedCourse(f);
+        f.writeAliasText(QStringLiteral("[ZUR_MELA]\n; the course\n\nPATH   =  %1\nDEFAULT DRIVER = PARADOX\n")
+                             .arg(f.contentRoot())
+                             .toUtf8());
+        TextbookHarness h;
+        QVERIFY(h.created());
+        QCOMPARE(Unit2::ContentRoot, f.contentRoot());
+        QCOMPARE(Form2->ListBox1->item(0)->text(), QStringLiteral("PATH=") + f.contentRoot());
+        QCOMPARE(Form2->ListBox1->item(1)->text(), QStringLiteral("DEFAULT DRIVER=PARADOX"));
+        QVERIFY(h.boxes().boxes.empty());
+        QVERIFY(h.signInAndOpen(QStringLiteral("секрет")));
+    }
+
     void startUpFailures_data()
     {
         QTest::addColumn<int>("kind");
@@ -310,6 +327,7 @@ private slots:
         QTest::newRow("no store") << 2 << "uchebnik.sqlite";
         QTest::newRow("store without spec.db") << 3 << "spec";
         QTest::newRow("store without gruppa.db") << 4 << "gruppa";
+        QTest::newRow("alias line that is no parameter") << 5 << "aliases.ini, line 3:";
     }
     void startUpFailures()
     {
@@ -325,6 +343,8 @@ private slots:
             f.exec(QStringLiteral("drop table spec"));
         if (kind == 4)
             f.exec(QStringLiteral("drop table gruppa"));
+        if (kind == 5)
+            f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nDEFAULT DRIVER PARADOX\n").arg(f.contentRoot()).toUtf8());
         TextbookHarness h;
         QVERIFY(!h.created());
         const auto& boxes = h.boxes().boxes;
