@@ -137,7 +137,8 @@ TForm1::~TForm1()
 void TForm1::FormActivate(QObject*)
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    WebBrowser1->Navigate(QDir::currentPath() + QStringLiteral("\\1.jpg"));
+    // No title picture in the working folder: an empty view.
+    WebBrowser1->Navigate(QDir::currentPath() + QStringLiteral("\\1.jpg"), TUnshownFile::Empty);
 }
 
 void TForm1::FormClose(QObject*, TCloseAction&)

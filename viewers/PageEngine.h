@@ -5,6 +5,10 @@
 class QWidget;
 class QWebEngineView;
 
+// What a page view shows in place of a file it cannot show (missing, a folder, refused
+// by the engine): a short page of the program's own saying so, or an empty view.
+enum class TUnshownFile { Notice, Empty };
+
 // The page engine behind the page views. It lives in a module of its own that is loaded
 // only when the first view is made: the engine's libraries alone cost the start of the
 // program tens of milliseconds before the first window could show.
@@ -13,9 +17,9 @@ public:
     virtual ~IPageEngine() = default;
     // A new engine view, child of `parent`, already loading `localFile` (a blank page
     // when empty).
-    virtual QWidget* CreateView(QWidget* parent, const QString& localFile) = 0;
+    virtual QWidget* CreateView(QWidget* parent, const QString& localFile, TUnshownFile unshown) = 0;
     // Shows a local file in a view made by CreateView.
-    virtual void Load(QWidget* view, const QString& localFile) = 0;
+    virtual void Load(QWidget* view, const QString& localFile, TUnshownFile unshown) = 0;
     virtual QWebEngineView* AsView(QWidget* view) = 0;
 };
 

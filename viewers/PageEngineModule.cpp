@@ -10,7 +10,7 @@ namespace {
 
 class Engine final : public IPageEngine {
 public:
-    QWidget* CreateView(QWidget* parent, const QString& localFile) override
+    QWidget* CreateView(QWidget* parent, const QString& localFile, TUnshownFile unshown) override
     {
         auto* view = new QWebEngineView(parent);
         view->setPage(new TLessonPage(view));
@@ -20,19 +20,21 @@ public:
         s->setDefaultTextEncoding(QStringLiteral("windows-1251"));
         s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
         s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+        // A failed load shows the program's own page instead (TLessonPage).
+        s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         // Every view loads something before its window is first shown: a view whose window
         // appears before its first load can crash next to a video widget under X.
         if (localFile.isEmpty())
             view->setUrl(QUrl(QStringLiteral("about:blank")));
         else
-            Load(view, localFile);
+            Load(view, localFile, unshown);
         return view;
     }
 
-    void Load(QWidget* view, const QString& localFile) override
+    void Load(QWidget* view, const QString& localFile, TUnshownFile unshown) override
     {
         if (QWebEngineView* v = AsView(view))
-            static_cast<TLessonPage*>(v->page())->LoadLocal(localFile);
+            static_cast<TLessonPage*>(v->page())->LoadLocal(localFile, unshown);
     }
 
     QWebEngineView* AsView(QWidget* view) override { return qobject_cast<QWebEngineView*>(view); }

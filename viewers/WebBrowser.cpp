@@ -112,19 +112,20 @@ void TWebBrowser::EnsureView()
     IPageEngine* engine = PageEngine();
     if (!engine)
         return;
-    view_ = engine->CreateView(this, lastLocal_);
+    view_ = engine->CreateView(this, lastLocal_, unshown_);
     layout()->addWidget(view_);
 }
 
-void TWebBrowser::Navigate(const QString& url)
+void TWebBrowser::Navigate(const QString& url, TUnshownFile unshown)
 {
     lastPath_ = url;
+    unshown_ = unshown;
     QString local = paths::LocalPath(url);
     if (!local.isEmpty())
         local = QFileInfo(local).absoluteFilePath();
     lastLocal_ = local;
     if (view_)
-        PageEngine()->Load(view_, lastLocal_);
+        PageEngine()->Load(view_, lastLocal_, unshown_);
     else if (EngineStarter::Instance().WindowShown()) {
         EngineStarter::Instance().Start();
         EnsureView(); // loads lastLocal_

@@ -4,12 +4,16 @@
 #include <QString>
 #include <QWidget>
 
+#include "viewers/PageEngine.h"
+
 class QWebEngineView;
 
 // The page view: shows local files (HTML pages, JPEG pictures, anything the engine can
 // display). Navigate returns at once; the view remembers the last path it was sent.
 // The engine itself is created after the first window is shown, so that it never delays
-// start-up; a Navigate that comes earlier is kept and carried out then.
+// start-up; a Navigate that comes earlier is kept and carried out then. A file that
+// cannot be shown gives a short Russian page of the program's own (or, when asked for,
+// an empty view), never the engine's own error page.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +21,7 @@ public:
     ~TWebBrowser() override;
 
     // `url`: an absolute local path built with "\" separators (see paths::LocalPath).
-    void Navigate(const QString& url);
+    void Navigate(const QString& url, TUnshownFile unshown = TUnshownFile::Notice);
     QString LastPath() const { return lastPath_; }
     // The local file the last Navigate mapped to.
     QString LastLocalFile() const { return lastLocal_; }
@@ -32,5 +36,6 @@ protected:
 private:
     QString lastPath_;
     QString lastLocal_;
+    TUnshownFile unshown_ = TUnshownFile::Notice;
     QPointer<QWidget> view_; // the engine's view, made by the engine's module
 };

@@ -17,6 +17,7 @@
 #include "forms/Unit5.h"
 #include "forms/Unit66.h"
 #include "forms/tes1.h"
+#include "tests/viewers/Wait.h"
 #include "tools/DemoCourse.h"
 #include "viewers/MediaPlayer.h"
 #include "viewers/WebBrowser.h"
@@ -35,6 +36,8 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <functional>
 #include <map>
@@ -251,6 +254,22 @@ void pickLesson(const QString& kind, int nth = 0)
     clickText(Form1->DBLookupComboBox3, kind, nth);
 }
 
+// "title|text" of what a page view shows; empty while it has no view or gives no answer.
+QString shown(TWebBrowser* b)
+{
+    QWebEngineView* v = b->View();
+    if (!v)
+        return QString();
+    QString out;
+    bool got = false;
+    v->page()->runJavaScript(QStringLiteral("location.href == 'about:blank' ? 'blank' : document.title + '|' + (document.body ? document.body.innerText : '')"),
+                             [&](const QVariant& r) {
+                                 out = r.toString();
+                                 got = true;
+                             });
+    return WaitUntil([&] { return got; }) ? out : QString();
+}
+
 void clickMenu(QAction* item)
 {
     QTest::mouseClick(Form1->menuBar(), Qt::LeftButton, Qt::NoModifier, Form1->menuBar()->actionGeometry(item).center());
@@ -407,6 +426,44 @@ private slots:
         QCOMPARE(TForm::ActiveForm(), static_cast<TForm*>(Form1));
         QVERIFY(Form1->isMaximized());
         QCOMPARE(Form1->WebBrowser1->LastPath(), title);
+    }
+
+    // A lesson file that is missing shows the program's own short Russian page, and the
+    // visit row is written as for any page; with no title picture the view is empty.
+    void unshownFilesShowTheProgramsOwnPage_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("nn");
+        QTest::newRow("page") << QStringLiteral("Лекция") << QStringLiteral("lessons/page.htm") << 501;
+        QTest::newRow("picture") << QStringLiteral("Иллюстрация") << QStringLiteral("pics/board.jpg") << 506;
+        QTest::newRow("reference material") << QStringLiteral("Справочный материал") << QStringLiteral("ref/table.htm") << 504;
+    }
+    void unshownFilesShowTheProgramsOwnPage()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, file);
+        QFETCH(int, nn);
+        QTemporaryDir work; // a working folder without "1.jpg"
+        const QString was = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(work.path()));
+        const auto back = qScopeGuard([&] { QDir::setCurrent(was); });
+        Course c;
+        QVERIFY(QFile::remove(c.f.root() + QLatin1Char('/') + file));
+        QVERIFY(c.open());
+        QVERIFY(WaitUntil([] { return shown(Form1->WebBrowser1) == QLatin1String("blank"); }, 20000));
+        Spin(300); // time for an error page to come instead
+        QCOMPARE(shown(Form1->WebBrowser1), QStringLiteral("blank"));
+
+        pickTopic(QStringLiteral("Устройство компьютера"));
+        pickLesson(kind);
+        TWebBrowser* view = nn == 504 ? Form3->WebBrowser1 : Form1->WebBrowser1;
+        QString text;
+        QVERIFY2(WaitUntil([&] { return (text = shown(view)).startsWith(QStringLiteral("Файл не открывается|Не удается открыть файл")); }, 20000),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QFileInfo(file).fileName()), qPrintable(text));
+        QCOMPARE(c.journal(), visits({nn}));
+        QVERIFY(c.errors().isEmpty());
     }
 
     void cascadeBuildsTheStatementsAndFillsTheLists()

@@ -82,6 +82,18 @@ bool waitShown(TWebBrowser* b, const QUrl& url, int ms = 20000)
         ms);
 }
 
+// Waits until the view shows the program's page for a file it cannot show.
+bool noticeShown(TWebBrowser* b, const QString& file, int ms = 20000)
+{
+    return WaitUntil(
+        [&] {
+            QWebEngineView* v = b->View();
+            const QString text = v ? js(v, QStringLiteral("document.title + '|' + (document.body ? document.body.innerText : '')")).toString() : QString();
+            return text.startsWith(QStringLiteral("Файл не открывается|Не удается открыть файл")) && text.contains(file);
+        },
+        ms);
+}
+
 } // namespace
 
 class TestWebBrowser : public QObject {
@@ -283,7 +295,7 @@ private slots:
         QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
         b->Navigate(coursePath(real(file)));
         if (file.contains("nothing"))
-            QVERIFY(WaitUntil([&] { return js(b->View(), "location.href").toString().startsWith("chrome-error"); }, 5000));
+            QVERIFY(noticeShown(b, real(file), 5000));
         else
             QVERIFY(waitShown(b, QUrl::fromLocalFile(real(file)), 5000));
     }
@@ -311,15 +323,42 @@ private slots:
         QVERIFY(waitShown(b, QUrl::fromLocalFile(real(second)), 100));
     }
 
-    void missingFileIsTheEnginesAffair()
+    // A file that cannot be shown gives the program's own Russian page, or an empty view
+    // where asked for, never the engine's error page; Navigate raises nothing.
+    void unshownFileGivesTheProgramsOwnPage_data()
     {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("empty"); // TUnshownFile::Empty
+        QTest::addColumn<bool>("byLink");
+        QTest::newRow("missing page") << "Lessons/nothing.htm" << false << false;
+        QTest::newRow("missing picture, empty view") << "1.jpg" << true << false;
+        QTest::newRow("a folder") << "Lessons/Tema1" << false << false;
+        QTest::newRow("link to a missing page") << "Lessons/Tema1/gone.htm" << false << true;
+    }
+    void unshownFileGivesTheProgramsOwnPage()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, empty);
+        QFETCH(bool, byLink);
         QWidget holder;
         auto* b = new TWebBrowser(&holder);
-        const QString path = coursePath(real("Lessons/nothing.htm"));
-        b->Navigate(path); // returns at once, raises nothing
-        QCOMPARE(b->LastPath(), path);
-        QVERIFY(WaitUntil([&] { return js(b->View(), "location.href").toString().startsWith("chrome-error:"); }, 5000));
-        // A later page replaces the engine's own.
+        if (byLink) {
+            b->Navigate(coursePath(real("Lessons/Tema1/links.htm")));
+            QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/links.htm"))));
+            js(b->View(), QStringLiteral("var a = document.createElement('a'); a.href = 'gone.htm'; "
+                                         "document.body.appendChild(a); a.click(); true"));
+        } else {
+            const QString path = coursePath(real(file));
+            b->Navigate(path, empty ? TUnshownFile::Empty : TUnshownFile::Notice); // returns at once, raises nothing
+            QCOMPARE(b->LastPath(), path);
+        }
+        if (empty)
+            QVERIFY(WaitUntil([&] { return js(b->View(), "location.href + ' ' + (document.body ? document.body.innerText : '')").toString() == "about:blank "; }, 5000));
+        else
+            QVERIFY(noticeShown(b, real(file)));
+        Spin(300);
+        QVERIFY(!js(b->View(), "location.href").toString().startsWith("chrome-error:"));
+        // A later page replaces it.
         b->Navigate(coursePath(real("Lessons/Tema1/utf8.htm")));
         QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/utf8.htm"))));
     }
