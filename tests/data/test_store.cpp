@@ -118,14 +118,16 @@ private slots:
         QFETCH(QString, error);
         CourseFixture f;
         f.writeAliasText(text);
+        QStringList list;
+        QString root;
         const QString raised = ErrorOf<EDatabaseError>([&] {
-            QStringList list;
             TSession().GetAliasParams(QStringLiteral("ZUR_MELA"), list);
-            QCOMPARE(list, params);
-            QCOMPARE(aliases::ContentRootOf(QStringLiteral("ZUR_MELA")), params.first().mid(5));
+            root = aliases::ContentRootOf(QStringLiteral("ZUR_MELA"));
         });
         if (error.isEmpty()) {
             QCOMPARE(raised, QString());
+            QCOMPARE(list, params);
+            QCOMPARE(root, params.first().mid(5));
         } else {
             QVERIFY2(raised.contains(f.aliasFile() + QStringLiteral(", ") + error), qPrintable(raised));
             QVERIFY(!ErrorOf<EDatabaseError>([] { db::Connection(QStringLiteral("ZUR_MELA")); }).isEmpty());
