@@ -27,7 +27,7 @@ TForm3::~TForm3()
 
 void TForm3::FormActivate(QObject*)
 {
-    // Left, then top; the size stays.
-    move(20, y());
-    move(x(), 20);
+    // Left, then top, of the outer edges; the size stays.
+    SetLeft(20);
+    SetTop(20);
 }

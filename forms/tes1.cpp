@@ -134,7 +134,7 @@ Ttes::Ttes()
     SetCaption(QStringLiteral("                  Модуль тестирование "));
     SetDesignedSize(769, 471);
     SetDesignedPlace(192, 119);
-    setWindowState(Qt::WindowMaximized);
+    SetShownMaximized(true);
     QWidget* c = Client();
 
     Label5 = new QLabel(c);

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 
 QPointer<TForm> TForm::active_;
 
@@ -83,12 +84,51 @@ void TForm::SetStayOnTop(bool on)
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
 }
 
+void TForm::SetShownMaximized(bool on)
+{
+    shownMaximized_ = on;
+    if (on)
+        maximise();
+}
+
+void TForm::maximise()
+{
+    const Qt::WindowStates state = (windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen)) | Qt::WindowMaximized;
+    setWindowState(state);
+    // The widget may hold the flag from before while its platform window, made or
+    // withdrawn since, has lost it; a window manager maps by the platform window's state.
+    if (QWindow* w = windowHandle())
+        w->setWindowStates(state);
+}
+
+void TForm::SetLeft(int left)
+{
+    placeFrame(QPoint(left, frameGeometry().top()));
+}
+
+void TForm::SetTop(int top)
+{
+    placeFrame(QPoint(pendingFrame_ ? pendingFrame_->x() : frameGeometry().left(), top));
+}
+
+void TForm::placeFrame(QPoint topLeft)
+{
+    move(topLeft);
+    const QWindow* w = windowHandle();
+    if (isVisible() && w && w->frameMargins().isNull())
+        pendingFrame_ = topLeft;
+    else
+        pendingFrame_.reset();
+}
+
 void TForm::Show()
 {
     if (Application && Application->Ending())
         return;
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (shownMaximized_ && !isVisible())
+        maximise();
     setVisible(true);
     raise();
     // The platform confirms only a change of its focus window.
@@ -101,6 +141,7 @@ void TForm::Show()
 void TForm::Hide()
 {
     hide();
+    pendingFrame_.reset();
     if (active_ == this)
         active_ = nullptr;
 }
@@ -125,6 +166,18 @@ void TForm::UserActivated()
 
 bool TForm::event(QEvent* e)
 {
+    if (pendingFrame_ && (e->type() == QEvent::Move || e->type() == QEvent::WindowActivate)) {
+        // The window manager has framed the window: the frame goes where it was asked for.
+        // A frameless window keeps the place it has.
+        const QWindow* w = windowHandle();
+        const QPoint place = *pendingFrame_;
+        if (w && !w->frameMargins().isNull()) {
+            pendingFrame_.reset();
+            move(place);
+        } else if (e->type() == QEvent::WindowActivate) {
+            pendingFrame_.reset();
+        }
+    }
     if (e->type() == QEvent::WindowActivate && !(Application && Application->Ending())) {
         if (EventWait::Active())
             EventWait::Defer([self = QPointer<TForm>(this)] {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 enum class TCloseAction { caNone, caHide, caFree, caMinimize };
 
@@ -31,6 +32,14 @@ public:
     // Sets the outer size as designed; the client area gets what the frame leaves.
     void SetDesignedSize(int outerWidth, int outerHeight);
     void SetDesignedPlace(int left, int top) { move(left, top); }
+    // The outer edges, frame included, in screen coordinates. Before the window manager
+    // has framed a window just shown, the frame is not known yet: the place is taken again
+    // once it is, so that the frame, not the client area, stands there.
+    void SetLeft(int left);
+    void SetTop(int top);
+    // WindowState wsMaximized as designed: every showing of the hidden window maximises
+    // it; the user may restore it while it is shown.
+    void SetShownMaximized(bool on);
     // poDesktopCenter: centred on the desktop when first shown.
     void SetDesktopCenter(bool on) { desktopCenter_ = on; }
     void SetStayOnTop(bool on);
@@ -53,9 +62,14 @@ protected:
 
 private:
     void becomeActive();
+    void placeFrame(QPoint topLeft);
+    void maximise();
 
     QWidget* client_;
     bool desktopCenter_ = false;
     bool centred_ = false;
+    bool shownMaximized_ = false;
+    // A frame place asked for before the frame was known.
+    std::optional<QPoint> pendingFrame_;
     static QPointer<TForm> active_;
 };

@@ -20,7 +20,8 @@ public:
     virtual void Fatal(const QString& caption, const QString& text) = 0;
 };
 
-// The real boxes (QMessageBox).
+// The real boxes (QMessageBox): each stays with the program's active window and stands above
+// every window of the program, the video window that stays on top included.
 class QtMessageBoxes final : public IMessageBoxes {
 public:
     void Message(const QString& caption, const QString& text) override;

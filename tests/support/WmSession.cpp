@@ -1,0 +1,206 @@
+#include "tests/support/WmSession.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int StartTimeoutMs = 10000;
+
+// Starts a program with its output discarded; `keepFd` stays open in the child.
+pid_t spawn(const QStringList& argv, int keepFd = -1)
+{
+    const pid_t parent = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid != 0)
+        return pid;
+    // A suite that crashes takes its display server and window manager with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (::getppid() != parent)
+        ::_exit(1);
+    const int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 0);
+    ::dup2(null, 1);
+    ::dup2(null, 2);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keepFd)
+            ::close(fd);
+    std::vector<QByteArray> args;
+    for (const QString& a : argv)
+        args.push_back(a.toLocal8Bit());
+    std::vector<char*> raw;
+    for (QByteArray& a : args)
+        raw.push_back(a.data());
+    raw.push_back(nullptr);
+    ::execvp(raw[0], raw.data());
+    ::_exit(127);
+}
+
+void stopProcess(pid_t& pid)
+{
+    if (pid <= 0)
+        return;
+    ::kill(pid, SIGTERM);
+    for (int i = 0; i < 50; ++i) {
+        if (::waitpid(pid, nullptr, WNOHANG) == pid) {
+            pid = 0;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = 0;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The values of an xprop line "NAME(TYPE) = a, b" or "NAME(WINDOW): window id # a, b".
+QStringList propertyValues(const QString& out)
+{
+    const int eq = out.indexOf(QLatin1Char('='));
+    const int hash = out.indexOf(QLatin1Char('#'));
+    const int at = hash >= 0 ? hash : eq;
+    if (at < 0)
+        return {};
+    QStringList values;
+    for (const QString& v : out.mid(at + 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (!v.trimmed().isEmpty())
+            values << v.trimmed();
+    return values;
+}
+
+QStringList property(const QStringList& where, const QString& name)
+{
+    return propertyValues(run(QStringLiteral("xprop"), where + QStringList{name}));
+}
+
+} // namespace
+
+WmSession::WmSession()
+{
+    start();
+    if (!isValid())
+        stop();
+}
+
+WmSession::~WmSession()
+{
+    stop();
+}
+
+void WmSession::start()
+{
+    for (const char* tool : {"Xvfb", "openbox", "xprop", "xwininfo"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            error_ = QStringLiteral("%1 is not installed (scripts/install-deps.sh lists it)").arg(QLatin1String(tool));
+            return;
+        }
+    }
+    // Xvfb picks a free display number itself and writes it to the pipe once it listens.
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error_ = QStringLiteral("pipe: %1").arg(QString::fromLocal8Bit(strerror(errno)));
+        return;
+    }
+    xvfb_ = spawn({QStringLiteral("Xvfb"), QStringLiteral("-displayfd"), QString::number(fds[1]),
+                   QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")},
+                  fds[1]);
+    ::close(fds[1]);
+    QByteArray number;
+    pollfd pfd{fds[0], POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartTimeoutMs);
+    while (!number.endsWith('\n') && std::chrono::steady_clock::now() < deadline) {
+        if (::poll(&pfd, 1, 100) > 0) {
+            char buf[32];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            number.append(buf, n);
+        }
+    }
+    ::close(fds[0]);
+    if (number.trimmed().isEmpty()) {
+        error_ = QStringLiteral("Xvfb did not start");
+        return;
+    }
+    display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    qputenv("DISPLAY", display_.toLatin1());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    // A session manager is not there; openbox should not wait for one.
+    wm_ = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
+    for (int waited = 0; waited < StartTimeoutMs; waited += 50) {
+        if (!property({QStringLiteral("-root")}, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).isEmpty())
+            return;
+        if (::waitpid(wm_, nullptr, WNOHANG) == wm_) {
+            wm_ = 0;
+            error_ = QStringLiteral("openbox ended at start");
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    error_ = QStringLiteral("openbox did not take over the display %1").arg(display_);
+}
+
+void WmSession::stop()
+{
+    stopProcess(wm_);
+    stopProcess(xvfb_);
+}
+
+QStringList WmSession::netWmState(quint64 window)
+{
+    return property({QStringLiteral("-id"), QString::number(window)}, QStringLiteral("_NET_WM_STATE"));
+}
+
+QRect WmSession::frameGeometry(quint64 window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window)});
+    auto number = [&](const char* label) {
+        static const QString pattern = QStringLiteral("%1:\\s*(-?\\d+)");
+        const QRegularExpression re(pattern.arg(QRegularExpression::escape(QLatin1String(label))));
+        return re.match(info).captured(1).toInt();
+    };
+    const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
+                       number("Height"));
+    // left, right, top, bottom
+    const QStringList e =
+        property({QStringLiteral("-id"), QString::number(window)}, QStringLiteral("_NET_FRAME_EXTENTS"));
+    if (e.size() != 4)
+        return client;
+    return client.adjusted(-e[0].toInt(), -e[2].toInt(), e[1].toInt(), e[3].toInt());
+}
+
+QList<quint64> WmSession::stacking()
+{
+    QList<quint64> out;
+    for (const QString& v : property({QStringLiteral("-root")}, QStringLiteral("_NET_CLIENT_LIST_STACKING")))
+        out << v.toULongLong(nullptr, 16);
+    return out;
+}
+
+quint64 WmSession::activeWindow()
+{
+    const QStringList v = property({QStringLiteral("-root")}, QStringLiteral("_NET_ACTIVE_WINDOW"));
+    return v.isEmpty() ? 0 : v.first().toULongLong(nullptr, 16);
+}
