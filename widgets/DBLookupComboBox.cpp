@@ -5,6 +5,7 @@
 #include "data/Variant.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QWheelEvent>
 
 TDBLookupComboBox::TDBLookupComboBox(QWidget* parent) : QComboBox(parent)
@@ -84,6 +85,22 @@ void TDBLookupComboBox::Pick(int index)
         if (OnClick)
             OnClick(this);
     });
+}
+
+void TDBLookupComboBox::showPopup()
+{
+    QComboBox::showPopup();
+    QWidget* popup = view()->window();
+    if (!popup || popup == window() || popup->width() <= width())
+        return;
+    // Left alone, a long entry makes the list as wide as the screen, over the lists beside.
+    const QRect area = window()->geometry();
+    const int left = std::max(mapToGlobal(QPoint(0, 0)).x(), area.left());
+    const int room = std::max(width(), area.right() + 1 - left);
+    QRect r = popup->geometry();
+    r.moveLeft(left);
+    r.setWidth(std::min({r.width(), room, area.width()}));
+    popup->setGeometry(r);
 }
 
 void TDBLookupComboBox::wheelEvent(QWheelEvent* e)

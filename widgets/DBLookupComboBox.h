@@ -33,6 +33,10 @@ public:
     // Picks entry `index` as the user would (mouse and keyboard use the same path).
     void Pick(int index);
 
+    // The open list grows with long entries, but only up to its window's right edge: it
+    // starts at the list's left edge and is never wider than the window.
+    void showPopup() override;
+
 protected:
     // The wheel over the closed list is no pick (it would step the entries).
     void wheelEvent(QWheelEvent* e) override;

@@ -667,6 +667,44 @@ private slots:
         QCOMPARE(currentLesson(), 506);
     }
 
+    // A long discipline or topic name: the open list starts at the list and ends at the
+    // window's right edge at the most, and a pick in it still works.
+    void longNamesKeepTheOpenListInsideTheWindow_data()
+    {
+        QTest::addColumn<bool>("topic");
+        QTest::newRow("discipline") << false;
+        QTest::newRow("topic") << true;
+    }
+    void longNamesKeepTheOpenListInsideTheWindow()
+    {
+        QFETCH(bool, topic);
+        Course c;
+        const QString longName = QStringLiteral("Очень длинное название ").repeated(12).trimmed();
+        c.f.addDiscipline(8, longName);
+        c.f.addSpecDisc(1, 8);
+        c.f.addTopic(80, longName, 5);
+        QVERIFY(c.open());
+        TDBLookupComboBox* list = Form1->DBLookupComboBox1;
+        if (topic) {
+            pickDiscipline(QStringLiteral("Информатика"));
+            list = Form1->DBLookupComboBox4;
+        }
+        QVERIFY(list->findText(longName) >= 0);
+        list->showPopup();
+        QWidget* popup = list->view()->window();
+        QTRY_VERIFY(popup->isVisible());
+        const QRect open = popup->frameGeometry();
+        const QRect window = Form1->geometry();
+        QVERIFY2(open.left() == list->mapToGlobal(QPoint(0, 0)).x() && open.right() <= window.right()
+                     && open.width() >= list->width(),
+                 qPrintable(QStringLiteral("open list %1..%2, list at %3, window %4..%5")
+                                .arg(open.left()).arg(open.right()).arg(list->mapToGlobal(QPoint(0, 0)).x())
+                                .arg(window.left()).arg(window.right())));
+        list->hidePopup();
+        clickText(list, longName);
+        QCOMPARE(list->Text(), longName);
+    }
+
     void pickingTheChosenEntryAgainRunsTheHandlerAgain()
     {
         Course c;
