@@ -9,6 +9,7 @@ struct AdminIo {
     QIODevice* out = nullptr;  // results: reports, lists, CSV
     QIODevice* err = nullptr;  // errors, warnings, prompts
     int inFd = -1;             // descriptor behind `in` when it is a terminal, else -1
+    int errFd = -1;            // descriptor behind `err` when it is a terminal (progress bars), else -1
 
     void Out(const QString& text) const { out->write(text.toUtf8()); }
     void Err(const QString& text) const { err->write(text.toUtf8()); }

@@ -1,5 +1,8 @@
 #include "tools/AdminTool.h"
 
+#include "tools/AdminCommand.h"
+#include "tools/CourseBuild.h"
+#include "tools/CourseCheck.h"
 #include "tools/DemoCourse.h"
 #include "tools/JournalExport.h"
 #include "tools/LegacyImport.h"
@@ -13,28 +16,12 @@
 #include <QSaveFile>
 #include <QSet>
 
-#include <functional>
-
 namespace {
 
 const char* const kProgram = "uchebnik-admin";
 
-struct Args {
-    QStringList positional;
-    QMap<QString, QString> values;
-    QSet<QString> flags;
-};
-
-struct Command {
-    QString name;      // "students add"
-    QString usage;     // after the program name
-    QString summary;   // one line for the overview
-    QString help;      // the command's own help, after its usage line
-    QStringList valueOptions;
-    QStringList flagOptions;
-    QStringList arguments; // names of the positional arguments
-    std::function<int(const Args&, const AdminIo&)> run;
-};
+using Args = AdminArgs;
+using Command = AdminCommand;
 
 QString Shown(const QString& path)
 {
@@ -58,8 +45,16 @@ void PrintWarnings(const AdminIo& io, const QStringList& warnings)
 
 int RunInit(const Args& a, const AdminIo& io)
 {
-    const QString store = CreateEmptyStore(a.positional[0]);
+    NewStore created(a.positional[0]);
+    QStringList kinds;
+    if (a.flags.contains(QStringLiteral("--kinds"))) {
+        QSqlDatabase db = created.Db();
+        kinds = AddDemoKinds(db);
+    }
+    const QString store = created.Commit();
     io.Out(QStringLiteral("Created an empty course store: %1\n").arg(Shown(store)));
+    for (const QString& k : kinds)
+        io.Out(k + QLatin1Char('\n'));
     return kExitOk;
 }
 
@@ -180,11 +175,16 @@ int RunExportJournal(const Args& a, const AdminIo& io)
 
 const QList<Command>& Commands()
 {
-    static const QList<Command> commands = {
-        {QStringLiteral("init"), QStringLiteral("init DIR"), QStringLiteral("create an empty course store in DIR"),
+    static const QList<Command> commands = QList<Command>{
+        {QStringLiteral("init"), QStringLiteral("init DIR [--kinds]"), QStringLiteral("create an empty course store in DIR"),
          QStringLiteral("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
-                        "when it does not exist. A folder that already holds a store is refused.\n"),
-         {}, {}, {QStringLiteral("DIR")}, RunInit},
+                        "when it does not exist. A folder that already holds a store is refused.\n"
+                        "\n"
+                        "  --kinds   also fill the lesson kinds of the demo course (1 Лекция,\n"
+                        "            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)\n"
+                        "\n"
+                        "Example: uchebnik-admin init /srv/course --kinds\n"),
+         {}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit},
         {QStringLiteral("demo"), QStringLiteral("demo DIR"), QStringLiteral("create the demo course in DIR"),
          QStringLiteral("Creates the demo course in DIR: a store with specialities, groups, students,\n"
                         "disciplines, topics and lessons, and the lesson files. A folder that already\n"
@@ -230,7 +230,7 @@ const QList<Command>& Commands()
                         "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
                         "                 text is UTF-8\n"),
          {QStringLiteral("--student"), QStringLiteral("--output")}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal},
-    };
+    } + CourseCheckCommands() + CourseBuildCommands();
     return commands;
 }
 
@@ -299,7 +299,14 @@ Args Parse(const Command& c, const QStringList& rest)
             value = arg.mid(eq + 1);
             inlineValue = true;
         }
-        if (c.valueOptions.contains(name)) {
+        if (c.listOptions.contains(name)) {
+            if (!inlineValue) {
+                if (i + 1 >= rest.size())
+                    throw EUsageError(QStringLiteral("%1 needs a value.").arg(name));
+                value = rest[++i];
+            }
+            a.lists[name] << value;
+        } else if (c.valueOptions.contains(name)) {
             if (!inlineValue) {
                 if (i + 1 >= rest.size())
                     throw EUsageError(QStringLiteral("%1 needs a value.").arg(name));
@@ -345,8 +352,12 @@ int RunAdminTool(const QStringList& args, const AdminIo& io)
     if (!command) {
         // "students" alone, or an unknown word.
         const QString word = named.first();
-        if (word == QLatin1String("students"))
-            io.Err(QStringLiteral("%1: \"students\" needs \"list\" or \"add\".\n\n").arg(program));
+        QStringList next;
+        for (const Command& c : Commands())
+            if (c.name.startsWith(word + QLatin1Char(' ')))
+                next << QLatin1Char('"') + c.name.mid(word.size() + 1) + QLatin1Char('"');
+        if (!next.isEmpty())
+            io.Err(QStringLiteral("%1: \"%2\" needs %3.\n\n").arg(program, word, next.join(QStringLiteral(" or "))));
         else
             io.Err(QStringLiteral("%1: unknown command \"%2\".\n\n").arg(program, word));
         io.Err(Overview());

@@ -20,6 +20,7 @@ int main(int argc, char** argv)
     io.out = &out;
     io.err = &err;
     io.inFd = isatty(STDIN_FILENO) ? STDIN_FILENO : -1;
+    io.errFd = isatty(STDERR_FILENO) ? STDERR_FILENO : -1;
     const int rc = RunAdminTool(QCoreApplication::arguments().mid(1), io);
     out.flush();
     return rc;

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// What a lesson page holds as the page view will read it: its charset and the local files
+// it names, found with libxml2's HTML parser; the charset of a page that declares none is
+// detected with uchardet. Thread-safe: pages are scanned in parallel.
+struct PageScan {
+    bool read = false;
+    QString readError;          // the system's reason when the file cannot be read
+    QByteArray declared;        // charset named by the page (meta or byte order mark)
+    bool legacy = false;        // no declaration, not UTF-8: the page view reads windows-1251
+    QByteArray detected;        // for a legacy page: what uchardet calls it (may be empty)
+
+    struct Reference {
+        QString what;           // "picture", "style sheet", "frame", "link", ...
+        QString target;         // the reference as written, fragment and query removed
+    };
+    QList<Reference> references; // relative references only, each target once
+};
+
+// Readies the parser once for the process; call before scanning in several threads.
+void InitPageScan();
+
+// True for the files the page checks apply to (.htm, .html).
+bool IsPageFile(const QString& path);
+
+PageScan ScanPage(const QString& localPath);
+
+// The charset the page view reads an undeclared page with that is not UTF-8.
+inline constexpr const char* kLegacyCharset = "WINDOWS-1251";
