@@ -450,6 +450,7 @@ private slots:
     void brokenCourse_data();
     void brokenCourse();
     void exitCodesAndJsonLines();
+    void progressBarOnATerminalOnly();
     void mediaProbesAreCachedByPathSizeAndTime();
     void buildACourseWithTheCommands();
     void refusedCommandsChangeNothing_data();
@@ -530,6 +531,26 @@ void CourseToolsTest::exitCodesAndJsonLines()
     const AdminResult none = RunAdmin({QStringLiteral("check"), f.root() + QStringLiteral("/nothing")});
     QCOMPARE(none.code, 1);
     QVERIFY2(none.err.contains(QStringLiteral("is not a folder")), qPrintable(none.err));
+}
+
+void CourseToolsTest::progressBarOnATerminalOnly()
+{
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    BaseCourse(f);
+    Page1(f);
+    const QString command = QStringLiteral(UC_ADMIN_PROGRAM " check '%1'").arg(f.root());
+    QProcess terminal; // script(1) gives the program a terminal
+    terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
+    QVERIFY(terminal.waitForFinished(60000));
+    QCOMPARE(terminal.exitCode(), 0);
+    const QByteArray shown = terminal.readAllStandardOutput();
+    QVERIFY2(shown.contains("\rChecking lessons [##############################] 1/1\r\033[K0 errors, 0 warnings."), shown.constData());
+
+    QProcess pipe;
+    pipe.start(QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("check"), f.root()});
+    QVERIFY(pipe.waitForFinished(60000));
+    QCOMPARE(pipe.readAllStandardError(), QByteArray("0 errors, 0 warnings.\n"));
 }
 
 void CourseToolsTest::mediaProbesAreCachedByPathSizeAndTime()
