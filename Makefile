@@ -3,20 +3,30 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test deps build clean
+.PHONY: run test package deps configure build clean
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo > $(BUILD).configure.log 2>&1 || (cat $(BUILD).configure.log; exit 1)
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# The textbook's console shows only real warnings and errors: the build's progress goes to
+# a log, its warnings and errors are shown.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) > $(BUILD).build.log 2>&1 || (cat $(BUILD).build.log; exit 1)
+	@grep -E 'warning:|error:' $(BUILD).build.log || true
 	@scripts/run.sh $(BUILD)
 
 test: build
 	@scripts/test.sh $(BUILD)
 
+# The Debian package of this build: $(BUILD)/uchebnik_<version>_amd64.deb.
+package: build
+	@cmake --build $(BUILD) --target package
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log

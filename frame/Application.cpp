@@ -28,28 +28,32 @@ TApplication::TApplication() : boxes_(std::make_unique<QtMessageBoxes>())
 QIcon TApplication::Icon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 72, 128}) {
-        QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::transparent);
-        QPainter p(&image);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(size / 32.0, size / 32.0);
-        // Cover, two pages, the spine and a few lines of text.
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(30, 60, 140));
-        p.drawRoundedRect(QRectF(1, 5, 30, 23), 2, 2);
-        p.setBrush(Qt::white);
-        p.drawRect(QRectF(3, 6, 12.5, 19));
-        p.drawRect(QRectF(16.5, 6, 12.5, 19));
-        p.setPen(QPen(QColor(30, 60, 140), 1));
-        for (int y = 10; y <= 21; y += 4) {
-            p.drawLine(QLineF(5, y, 13.5, y));
-            p.drawLine(QLineF(18.5, y, 27, y));
-        }
-        p.end();
-        icon.addPixmap(QPixmap::fromImage(image));
-    }
+    for (int size : {16, 24, 32, 48, 64, 72, 128})
+        icon.addPixmap(QPixmap::fromImage(IconImage(size)));
     return icon;
+}
+
+QImage TApplication::IconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 32.0, size / 32.0);
+    // Cover, two pages, the spine and a few lines of text.
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(30, 60, 140));
+    p.drawRoundedRect(QRectF(1, 5, 30, 23), 2, 2);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(3, 6, 12.5, 19));
+    p.drawRect(QRectF(16.5, 6, 12.5, 19));
+    p.setPen(QPen(QColor(30, 60, 140), 1));
+    for (int y = 10; y <= 21; y += 4) {
+        p.drawLine(QLineF(5, y, 13.5, y));
+        p.drawLine(QLineF(18.5, y, 27, y));
+    }
+    p.end();
+    return image;
 }
 
 TApplication::~TApplication()

@@ -4,6 +4,7 @@
 #include "frame/MessageBoxes.h"
 
 #include <QIcon>
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,6 +26,8 @@ public:
     // The application icon (an open book), in the sizes 16, 24, 32, 48, 64, 72 and 128;
     // set for every window of the program when the application object is made.
     static QIcon Icon();
+    // One size of the icon's picture; the package's icon files are drawn by it too.
+    static QImage IconImage(int size);
 
     // Creates a form, owned by the application; the first one created is the main form.
     template <class T, class... Args>

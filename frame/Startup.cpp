@@ -1,6 +1,7 @@
 #include "frame/Startup.h"
 
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <unistd.h>
 
 void PrepareProcess()
@@ -10,6 +11,11 @@ void PrepareProcess()
     // The browser sandbox cannot start as root; it stays on for every other user.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The page engine reports its set-up (GL, switches, a sandbox turned off) as information
+    // on every start; only real warnings reach the console unless UCHEBNIK_DEBUG=1.
+    // QT_LOGGING_RULES still overrides this.
+    if (qgetenv("UCHEBNIK_DEBUG") != "1")
+        QLoggingCategory::setFilterRules(QStringLiteral("default.info=false\nqt.webenginecontext.info=false"));
     // The ffmpeg backend crashes without an audio device; GStreamer plays the lesson formats.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

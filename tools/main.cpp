@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QStringList>
 
 #include <unistd.h>
 
@@ -15,6 +16,11 @@ int main(int argc, char** argv)
     in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);
     out.open(stdout, QIODevice::WriteOnly);
     err.open(stderr, QIODevice::WriteOnly | QIODevice::Unbuffered);
+    // The one option outside the commands: packagers and scripts ask which release is installed.
+    if (QCoreApplication::arguments().mid(1) == QStringList{QStringLiteral("--version")}) {
+        out.write("uchebnik-admin " UC_VERSION "\n");
+        return 0;
+    }
     AdminIo io;
     io.in = &in;
     io.out = &out;

@@ -17,12 +17,11 @@ QString PageEngineError()
 IPageEngine* PageEngine()
 {
     static IPageEngine* engine = [] () -> IPageEngine* {
-        // Next to the program first (build folder, installed folder), then where it was built.
-        QStringList dirs{QCoreApplication::applicationDirPath()};
-#ifdef UC_PAGE_ENGINE_DIR
-        dirs << QStringLiteral(UC_PAGE_ENGINE_DIR);
-#endif
-        dirs.removeDuplicates();
+        // Found from the program's own folder: next to it in the build tree, in the module
+        // folder relative to it once installed, so an installed copy can be moved as a whole.
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        const QStringList dirs{programDir.path(),
+                               QDir::cleanPath(programDir.filePath(QStringLiteral(UC_MODULE_DIR_FROM_PROGRAM)))};
         QString errors;
         for (const QString& dir : dirs) {
             QLibrary lib(QDir(dir).filePath(QStringLiteral("lib" UC_PAGE_ENGINE_MODULE)));

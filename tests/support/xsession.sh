@@ -1,0 +1,42 @@
+# A private X display with openbox for scripts that drive the real program: source this
+# file, call xsession_start, and xsession_stop at the end (a trap). Every process it
+# starts is stopped by its own id.
+XSESSION_XVFB=
+XSESSION_WM=
+
+xsession_start() {
+  local n=$(( (RANDOM % 400) + 200 ))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  XSESSION_XVFB=$!
+  export DISPLAY=":$n"
+  local up=
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
+  [ -n "$up" ] || { echo "Xvfb did not start on $DISPLAY" >&2; return 1; }
+  openbox --sm-disable >/dev/null 2>&1 &
+  XSESSION_WM=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  echo "openbox did not start on $DISPLAY" >&2
+  return 1
+}
+
+xsession_stop() {
+  [ -n "$XSESSION_WM" ] && kill "$XSESSION_WM" 2>/dev/null && wait "$XSESSION_WM" 2>/dev/null
+  [ -n "$XSESSION_XVFB" ] && kill "$XSESSION_XVFB" 2>/dev/null && wait "$XSESSION_XVFB" 2>/dev/null
+  XSESSION_WM= XSESSION_XVFB=
+}
+
+# Prints the id of the first visible window whose name matches the regular expression,
+# waiting up to 15 s.
+xsession_wait_window() {
+  local id
+  for _ in $(seq 150); do
+    id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
