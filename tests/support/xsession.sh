@@ -1,18 +1,27 @@
-# A private X display with openbox for scripts that drive the real program: source this
-# file, call xsession_start, and xsession_stop at the end (a trap). Every process it
-# starts is stopped by its own id.
+# A private X display with openbox for shell scripts that drive the installed or built
+# program (WmSession is the same for QtTest suites): source this file, call xsession_start,
+# and xsession_stop at the end (a trap). Every process it starts is stopped by its own id.
 XSESSION_XVFB=
 XSESSION_WM=
 
 xsession_start() {
-  local n=$(( (RANDOM % 400) + 200 ))
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+  # Xvfb picks a free display number itself and writes it once it listens.
+  local numfile
+  numfile=$(mktemp /tmp/uchebnik-xsession.XXXXXX)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   XSESSION_XVFB=$!
+  local n=
+  for _ in $(seq 100); do
+    n=$(tr -dc 0-9 < "$numfile")
+    [ -n "$n" ] && break
+    sleep 0.1
+  done
+  rm -f "$numfile"
+  [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$n"
   local up=
   for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
-  [ -n "$up" ] || { echo "Xvfb did not start on $DISPLAY" >&2; return 1; }
+  [ -n "$up" ] || { echo "Xvfb does not answer on $DISPLAY" >&2; return 1; }
   openbox --sm-disable >/dev/null 2>&1 &
   XSESSION_WM=$!
   for _ in $(seq 100); do
