@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"
+#include "data/Engine.h"
 #include "data/Filter.h"
 #include "data/RowKey.h"
 #include "data/Schema.h"
@@ -81,9 +82,10 @@ bool SameValue(const QVariant& a, const QVariant& b)
     return VarToStr(a) == VarToStr(b);
 }
 
-QString QuoteIdent(const QString& name)
+// Names as the store spells them: the server's are lower case.
+QString QuoteIdent(const QString& name, const QSqlDatabase& db)
 {
-    QString s = name;
+    QString s = db::EngineOf(db) == db::Engine::Server ? name.toLower() : name;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
@@ -310,38 +312,56 @@ void TQuery::SetParam(const QString& name, const QVariant& value)
 
 QString TQuery::EngineSql() const
 {
-    return TranslateLocalSql(SQL->Text());
+    return TranslateLocalSql(SQL->Text(), db::EngineOf(database()));
 }
 
-void TQuery::prepare(QSqlQuery& q) const
+QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
 {
     const QString local = SQL->Text();
     if (local.trimmed().isEmpty())
         throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
-    const QString sql = TranslateLocalSql(local);
-    if (!q.prepare(sql))
-        RaiseEngine(q.lastError());
+    QSqlDatabase db = database();
+    const db::Engine engine = db::EngineOf(db);
+    const QString sql = TranslateLocalSql(local, engine);
+    QVector<QPair<QString, QVariant>> binds;
     for (const QString& name : ParameterNames(local)) {
         const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
             return p.first.compare(name, Qt::CaseInsensitive) == 0;
         });
         if (it == params_.end())
             throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
-        q.bindValue(QLatin1Char(':') + name, ToEngine(it->second));
+        binds.append({QLatin1Char(':') + name, ToEngine(it->second)});
     }
+    // A statement without parameters goes to the server in one round trip; the others
+    // (and every statement on the embedded store) are prepared once per connection.
+    if (binds.isEmpty() && engine == db::Engine::Server) {
+        own = std::make_unique<QSqlQuery>(db);
+        own->setForwardOnly(true);
+        if (!own->exec(sql))
+            RaiseEngine(own->lastError());
+        return *own;
+    }
+    QSqlQuery& q = db::Prepared(db, sql);
+    for (const auto& b : binds)
+        q.bindValue(b.first, b.second);
+    if (!q.exec()) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        RaiseEngine(e);
+    }
+    return q;
 }
 
 void TQuery::Open()
 {
     if (Active())
         return;
-    QSqlQuery q(database());
-    q.setForwardOnly(true);
-    prepare(q);
-    if (!q.exec())
-        RaiseEngine(q.lastError());
-    if (!q.isSelect())
+    std::unique_ptr<QSqlQuery> own;
+    QSqlQuery& q = execute(own);
+    if (!q.isSelect()) {
+        q.finish();
         throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+    }
     const QSqlRecord rec = q.record();
     QStringList fields;
     QVector<bool> dates;
@@ -356,8 +376,11 @@ void TQuery::Open()
             row[i] = FromEngine(q.value(i), dates[i]);
         rows.append(std::move(row));
     }
-    if (q.lastError().isValid())
-        RaiseEngine(q.lastError());
+    const QSqlError error = q.lastError();
+    // An unfinished statement would hold the store's read snapshot.
+    q.finish();
+    if (error.isValid())
+        RaiseEngine(error);
     state_ = TDataSetState::dsBrowse;
     setResult(std::move(fields), std::move(rows));
     emit stateChanged(); // after the fields exist: controls read them on every signal
@@ -365,10 +388,8 @@ void TQuery::Open()
 
 void TQuery::ExecSQL()
 {
-    QSqlQuery q(database());
-    prepare(q);
-    if (!q.exec())
-        RaiseEngine(q.lastError());
+    std::unique_ptr<QSqlQuery> own;
+    execute(own).finish();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -403,8 +424,10 @@ void TTable::reload()
     const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(key.SelectAll(QuoteIdent(table))))
+    if (!q.exec(key.SelectAll(QuoteIdent(table, db)))) {
+        db::NoteFailure(db, q.lastError());
         RaiseEngine(q.lastError());
+    }
     const QSqlRecord rec = q.record();
     QStringList fields;
     QVector<bool> dates;
@@ -622,7 +645,7 @@ void TTable::Post()
     const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    const QString table = QuoteIdent(tableName());
+    const QString table = QuoteIdent(tableName(), db);
     QVector<QVariant> stored, shown;
     if (state_ == TDataSetState::dsInsert) {
         QStringList cols, marks;
@@ -630,7 +653,7 @@ void TTable::Post()
         for (int i = 0; i < fields_.size(); ++i) {
             if (VarIsNull(row[i]))
                 continue;
-            cols << QuoteIdent(fields_[i]);
+            cols << QuoteIdent(fields_[i], db);
             marks << QStringLiteral("?");
             values << ToEngine(row[i]);
         }
@@ -638,8 +661,10 @@ void TTable::Post()
             RaiseEngine(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
-        if (!q.exec())
+        if (!q.exec()) {
+            db::NoteFailure(db, q.lastError());
             RaiseEngine(q.lastError()); // row and state stay for another try
+        }
         if (!q.next())
             RaiseEngine(q.lastError());
         const qint64 id = readRow(q, stored, shown);
@@ -657,11 +682,11 @@ void TTable::Post()
         QStringList sets, all;
         QVariantList values;
         for (int i : changed_) {
-            sets << QuoteIdent(fields_[i]) + QStringLiteral("=?");
+            sets << QuoteIdent(fields_[i], db) + QStringLiteral("=?");
             values << ToEngine(row[i]);
         }
         for (const QString& f : fields_)
-            all << QuoteIdent(f);
+            all << QuoteIdent(f, db);
         // Only while the stored row is still the one this table read.
         if (!q.prepare(key.UpdateIfUnchanged(table, sets.join(QLatin1Char(',')), all)))
             RaiseEngine(q.lastError());
@@ -694,9 +719,10 @@ void TTable::Post()
 
 void TTable::rowChangedElsewhere(const RowKey& key, qint64 id)
 {
-    QSqlQuery q(database());
+    const QSqlDatabase db = database();
+    QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(key.SelectOne(QuoteIdent(tableName()))))
+    if (!q.prepare(key.SelectOne(QuoteIdent(tableName(), db))))
         RaiseEngine(q.lastError());
     q.addBindValue(id);
     if (!q.exec())

@@ -118,7 +118,8 @@ public:
     QString EngineSql() const;
 
 private:
-    void prepare(QSqlQuery& q) const;
+    // Runs the statement: a query kept with the connection, or one made in `own`.
+    QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own) const;
 
     QVector<QPair<QString, QVariant>> params_;
 };

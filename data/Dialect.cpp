@@ -4,6 +4,7 @@
 #include "data/Schema.h"
 #include "data/SqlTokens.h"
 
+#include <QHash>
 #include <QSet>
 
 using sqltok::IsPunct;
@@ -48,12 +49,40 @@ QString NameOf(const Token& t)
 struct TableRef {
     QString table; // as written, without ".db"
     QString alias; // empty when none
+    int nameAt = -1; // significant index of the name token
     QString qualifier() const { return alias.isEmpty() ? table : alias; }
 };
 
+bool IsTextType(schema::FieldType t)
+{
+    return t == schema::FieldType::Text || t == schema::FieldType::Memo;
+}
+
+const schema::Field* FieldOf(const QString& table, const QString& field)
+{
+    const schema::Table* t = schema::FindTable(table);
+    if (!t)
+        return nullptr;
+    for (const schema::Field& f : t->fields)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+bool IsKnownName(const QString& name)
+{
+    if (schema::FindTable(name))
+        return true;
+    for (const schema::Table& t : schema::Tables())
+        for (const schema::Field& f : t.fields)
+            if (f.name.compare(name, Qt::CaseInsensitive) == 0)
+                return true;
+    return false;
+}
+
 class Translator {
 public:
-    explicit Translator(const QString& sql) : tokens_(sqltok::Tokenize(sql))
+    Translator(const QString& sql, db::Engine engine) : tokens_(sqltok::Tokenize(sql)), engine_(engine)
     {
         for (int i = 0; i < tokens_.size(); ++i)
             if (tokens_[i].kind != Kind::Space && tokens_[i].kind != Kind::Comment)
@@ -65,12 +94,20 @@ public:
         findTables();
         convertInsertDates();
         convertComparedDates();
+        if (engine_ == db::Engine::Server) {
+            foldQuotedNames();
+            signInThroughFunction();
+            expandStars();
+            numbersAgainstText();
+            likeIgnoresCase();
+            orderAsEmbedded();
+        }
         qualifySharedFields();
         dropFinalSemicolon();
         QString out;
         for (int i = 0; i < tokens_.size(); ++i)
             if (!dropped_.contains(i))
-                out += tokens_[i].text;
+                out += tokens_[i].text + suffix_.value(i);
         return out;
     }
 
@@ -110,7 +147,7 @@ private:
                 name.text = QLatin1Char('"') + bare + QLatin1Char('"');
             }
         }
-        TableRef ref{NameOf(name), QString()};
+        TableRef ref{NameOf(name), QString(), nameAt};
         tableTokens_.insert(sig_[nameAt]);
         if (allowAlias) {
             if (IsWord(at(k), "as") && IsName(at(k + 1))) {
@@ -281,6 +318,211 @@ private:
         }
     }
 
+    // The table a column reference reads, or null when it is not a course table's field.
+    const TableRef* ownerOf(const QString& qualifier, const QString& field) const
+    {
+        if (!qualifier.isEmpty()) {
+            const TableRef* r = tableFor(qualifier);
+            return r && FieldOf(r->table, field) ? r : nullptr;
+        }
+        for (const TableRef& r : tables_)
+            if (FieldOf(r.table, field))
+                return &r;
+        return nullptr;
+    }
+
+    bool isTextColumn(const QString& qualifier, const QString& field) const
+    {
+        const TableRef* r = ownerOf(qualifier, field);
+        const schema::Field* f = r ? FieldOf(r->table, field) : nullptr;
+        return f && IsTextType(f->type);
+    }
+
+    // "Woprosi", "tema.db", "Komu": the server keeps a quoted name's case, its names are
+    // lower case.
+    void foldQuotedNames()
+    {
+        for (int k = 0; k < sig_.size(); ++k) {
+            Token& t = mut(k);
+            if (t.kind != Kind::QuotedIdent)
+                continue;
+            const QString inner = sqltok::Unquote(t);
+            if (IsKnownName(inner))
+                t.text = QLatin1Char('"') + inner.toLower() + QLatin1Char('"');
+        }
+    }
+
+    // The student role may not read pas: a look-up by "pas = :param" reads the student's
+    // row through the sign-in function instead of the table.
+    void signInThroughFunction()
+    {
+        for (const TableRef& r : tables_) {
+            if (r.table.compare(QLatin1String("fio_student"), Qt::CaseInsensitive) != 0)
+                continue;
+            QString param;
+            QString q, f;
+            for (int k = 0; k < sig_.size() && param.isEmpty(); ++k) {
+                if (at(k).kind != Kind::Param || at(k).text.startsWith(QLatin1Char('?')))
+                    continue;
+                if (IsPunct(at(k - 1), "=") && columnEndingAt(k - 2, q, f))
+                    ;
+                else if (IsPunct(at(k + 1), "=") && columnStartingAt(k + 2, q, f))
+                    ;
+                else
+                    continue;
+                if (f.compare(QLatin1String("pas"), Qt::CaseInsensitive) == 0 && ownerOf(q, f) == &r)
+                    param = at(k).text;
+            }
+            if (param.isEmpty())
+                continue;
+            Token& name = mut(r.nameAt);
+            name.text = QStringLiteral("%1(%2)").arg(QLatin1String(schema::SignInFunction), param);
+            if (r.alias.isEmpty())
+                name.text += QLatin1Char(' ') + r.table;
+        }
+    }
+
+    // The columns of a course table as "*" gives them on the embedded store: no hidden
+    // key, and no password hashes (the sign-in function returns the caller's own hash).
+    QString columnsOf(const TableRef& r) const
+    {
+        const schema::Table* st = schema::FindTable(r.table);
+        const QString q = r.qualifier();
+        if (!st)
+            return q + QStringLiteral(".*");
+        const bool viaFunction = tokens_[sig_[r.nameAt]].text.startsWith(QLatin1String(schema::SignInFunction));
+        QStringList cols;
+        for (const schema::Field& f : st->fields) {
+            if (st->name == QLatin1String("fio_student") && f.name == QLatin1String("pas") && !viaFunction)
+                cols << QStringLiteral("cast(null as text) as pas");
+            else
+                cols << q + QLatin1Char('.') + f.name;
+        }
+        return cols.join(QStringLiteral(", "));
+    }
+
+    void expandStars()
+    {
+        int selects = 0;
+        for (int k = 0; k < sig_.size(); ++k)
+            selects += IsWord(at(k), "select") ? 1 : 0;
+        if (selects != 1 || tables_.isEmpty())
+            return;
+        for (int k = 0; k < sig_.size(); ++k) {
+            if (!IsPunct(at(k), "*"))
+                continue;
+            if (IsPunct(at(k - 1), ".") && IsName(at(k - 2))) {
+                const TableRef* r = tableFor(NameOf(at(k - 2)));
+                if (!r || !schema::FindTable(r->table))
+                    continue;
+                // "q.*" becomes "q.a, q.b": the qualifier and dot stay in front.
+                QString cols = columnsOf(*r);
+                const QString prefix = r->qualifier() + QLatin1Char('.');
+                if (cols.startsWith(prefix))
+                    cols = cols.mid(prefix.size());
+                else {
+                    mut(k - 2).text.clear();
+                    mut(k - 1).text.clear();
+                }
+                mut(k).text = cols;
+                continue;
+            }
+            const bool listStart = IsWord(at(k - 1), "select") || IsWord(at(k - 1), "distinct")
+                                || IsWord(at(k - 1), "all") || IsPunct(at(k - 1), ",");
+            const bool listEnd = IsWord(at(k + 1), "from") || IsPunct(at(k + 1), ",");
+            if (!listStart || !listEnd)
+                continue;
+            QStringList all;
+            for (const TableRef& r : tables_)
+                all << columnsOf(r);
+            mut(k).text = all.join(QStringLiteral(", "));
+        }
+    }
+
+    // The embedded store compares a text field with a number as text; the server refuses
+    // the comparison.
+    void numbersAgainstText()
+    {
+        QString q, f;
+        for (int k = 0; k < sig_.size(); ++k) {
+            if (at(k).kind != Kind::Number)
+                continue;
+            bool text = false;
+            if (IsComparison(at(k - 1)) && columnEndingAt(k - 2, q, f))
+                text = isTextColumn(q, f);
+            else if (IsComparison(at(k + 1)) && columnStartingAt(k + 2, q, f))
+                text = isTextColumn(q, f);
+            if (text)
+                mut(k).text = QLatin1Char('\'') + at(k).text + QLatin1Char('\'');
+        }
+    }
+
+    void likeIgnoresCase()
+    {
+        for (int k = 0; k < sig_.size(); ++k)
+            if (IsWord(at(k), "like"))
+                mut(k).text = QStringLiteral("ilike");
+    }
+
+    // The embedded store orders text by code point and puts empty values first.
+    void orderAsEmbedded()
+    {
+        QSet<QString> outputAliases;
+        for (int k = 0; k + 1 < sig_.size(); ++k)
+            if (IsWord(at(k), "as") && IsName(at(k + 1)))
+                outputAliases.insert(NameOf(at(k + 1)).toLower());
+        int depth = 0;
+        for (int k = 0; k + 1 < sig_.size(); ++k) {
+            if (IsPunct(at(k), "("))
+                ++depth;
+            else if (IsPunct(at(k), ")"))
+                --depth;
+            if (depth != 0 || !IsWord(at(k), "order") || !IsWord(at(k + 1), "by"))
+                continue;
+            int start = k + 2, d = 0;
+            for (int j = start;; ++j) {
+                const bool end = j >= sig_.size() || (d == 0 && (IsPunct(at(j), ",") || IsPunct(at(j), ";")
+                                                                 || IsPunct(at(j), ")") || IsWord(at(j), "limit")
+                                                                 || IsWord(at(j), "offset")));
+                if (end) {
+                    orderItem(start, j - 1, outputAliases);
+                    if (j >= sig_.size() || !IsPunct(at(j), ","))
+                        break;
+                    start = j + 1;
+                    continue;
+                }
+                if (IsPunct(at(j), "("))
+                    ++d;
+                else if (IsPunct(at(j), ")"))
+                    --d;
+            }
+            break;
+        }
+    }
+
+    void orderItem(int first, int last, const QSet<QString>& outputAliases)
+    {
+        if (last < first)
+            return;
+        bool desc = false, nulls = false;
+        int exprLast = last;
+        if (IsWord(at(exprLast), "desc") || IsWord(at(exprLast), "asc")) {
+            desc = IsWord(at(exprLast), "desc");
+            --exprLast;
+        }
+        for (int j = first; j <= last; ++j)
+            nulls = nulls || IsWord(at(j), "nulls") || IsWord(at(j), "collate");
+        if (nulls)
+            return;
+        QString q, f;
+        const bool single = (exprLast == first && IsName(at(first)))
+                         || (exprLast == first + 2 && IsPunct(at(first + 1), ".") && IsName(at(first)));
+        if (single && columnEndingAt(exprLast, q, f) && !(q.isEmpty() && outputAliases.contains(f.toLower()))
+            && isTextColumn(q, f))
+            suffix_[sig_[exprLast]] += QStringLiteral(" collate \"C\"");
+        suffix_[sig_[last]] += desc ? QStringLiteral(" nulls last") : QStringLiteral(" nulls first");
+    }
+
     // SQLite refuses a field name that several joined tables share; the old engine took
     // the first table's, which the join conditions make equal anyway.
     void qualifySharedFields()
@@ -330,15 +572,17 @@ private:
     QSet<int> dropped_;     // token indices left out of the output
     QSet<int> tableTokens_; // token indices of table names and aliases
     QSet<int> converted_;   // significant indices of literals already looked at
+    QHash<int, QString> suffix_; // text written after a token
     int insertTable_ = -1;
     int insertAt_ = -1;
+    db::Engine engine_;
 };
 
 } // namespace
 
-QString TranslateLocalSql(const QString& localSql)
+QString TranslateLocalSql(const QString& localSql, db::Engine engine)
 {
-    return Translator(localSql).run();
+    return Translator(localSql, engine).run();
 }
 
 QStringList ParameterNames(const QString& localSql)

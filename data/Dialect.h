@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Engine.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -10,7 +12,14 @@
 // qualified with the first of them, a final ";" is dropped. String literals and bound
 // parameters pass through untouched. Raises EDatabaseError on malformed text
 // (an unterminated literal).
-QString TranslateLocalSql(const QString& localSql);
+//
+// For the server it also gives the rows the embedded store gives: table and quoted names
+// as the server folds them, "*" spelled out without the hidden key (and with no password
+// hashes: the student table's pas reads as null), a look-up of a student by "pas = :param"
+// through the sign-in function, LIKE ignoring case in any alphabet, a text field compared
+// with a number compared as text, and "order by" in code-point order with empty values
+// first.
+QString TranslateLocalSql(const QString& localSql, db::Engine engine = db::Engine::SQLite);
 
 // Names of the named parameters (":name", without the colon) in a statement, in order
 // of first appearance.

@@ -38,8 +38,14 @@ QString MetaTable()
 
 void Put(QSqlDatabase& db, const QString& key, const QString& value)
 {
+    // Both engines: replace by delete and insert (inside the schema's transaction).
+    QSqlQuery d(db);
+    d.prepare(QStringLiteral("DELETE FROM \"%1\" WHERE \"key\" = ?").arg(MetaTable()));
+    d.addBindValue(key);
+    if (!d.exec())
+        Raise(d);
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("INSERT OR REPLACE INTO \"%1\" (\"key\", \"value\") VALUES (?, ?)").arg(MetaTable()));
+    q.prepare(QStringLiteral("INSERT INTO \"%1\" (\"key\", \"value\") VALUES (?, ?)").arg(MetaTable()));
     q.addBindValue(key);
     q.addBindValue(value);
     if (!q.exec())
@@ -48,12 +54,17 @@ void Put(QSqlDatabase& db, const QString& key, const QString& value)
 
 } // namespace
 
-void PasswordHasher::InitStore(QSqlDatabase& db)
+void PasswordHasher::CreateMetaTable(QSqlDatabase& db)
 {
-    InitSodium();
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS \"%1\" (\"key\" TEXT PRIMARY KEY, \"value\" TEXT)").arg(MetaTable())))
         Raise(q);
+}
+
+void PasswordHasher::InitStore(QSqlDatabase& db)
+{
+    InitSodium();
+    CreateMetaTable(db);
     QByteArray salt(crypto_pwhash_SALTBYTES, Qt::Uninitialized);
     randombytes_buf(salt.data(), size_t(salt.size()));
     Put(db, QStringLiteral("pwhash_alg"), QStringLiteral("argon2id13"));

@@ -14,6 +14,8 @@ public:
     static PasswordHasher ForStore(const QSqlDatabase& db);
     // Creates new salt and parameters in a store (schema creation calls this).
     static void InitStore(QSqlDatabase& db);
+    // The empty meta table (a copied store brings its own salt).
+    static void CreateMetaTable(QSqlDatabase& db);
 
     // The stored form of a password (text). Empty passwords are never stored.
     QString Hash(const QString& password) const;

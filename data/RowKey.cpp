@@ -11,6 +11,9 @@ RowKey RowKey::Of(const QSqlDatabase& db)
     // The embedded store: every table has its engine's row id.
     if (driver == QLatin1String("QSQLITE"))
         return RowKey(QStringLiteral("rowid"), QStringLiteral(" IS "));
+    // The server: the hidden serial column of that name that every course table has.
+    if (driver == QLatin1String("QPSQL"))
+        return RowKey(QStringLiteral("rowid"), QStringLiteral(" IS NOT DISTINCT FROM "));
     throw EDatabaseError(QStringLiteral("No hidden row key for the database driver %1").arg(driver));
 }
 

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
 #include "core/Errors.h"
+#include "data/Engine.h"
 #include "data/Passwords.h"
 
 #include <QSqlError>
@@ -19,8 +20,12 @@ QString StripExtension(const QString& name)
     return name;
 }
 
-QString SqlType(FieldType t)
+QString SqlType(FieldType t, db::Engine e)
 {
+    if (e == db::Engine::Server && t == FieldType::Integer)
+        return QStringLiteral("integer");
+    if (e == db::Engine::Server)
+        return t == FieldType::Date ? QStringLiteral("date") : QStringLiteral("text");
     switch (t) {
     case FieldType::Integer:
         return QStringLiteral("INTEGER");
@@ -144,24 +149,62 @@ bool IsDateFieldName(const QString& field)
     return false;
 }
 
-void Create(QSqlDatabase& db)
+namespace {
+
+// Server names are unquoted (folded to lower case), so hand-written SQL reads as the
+// course's own: select fio from fio_student.
+QString Name(const QString& ident, db::Engine e)
 {
+    return e == db::Engine::Server ? ident.toLower() : Quoted(ident);
+}
+
+void CreateSignInFunction(QSqlDatabase& db)
+{
+    // SECURITY DEFINER: the student role cannot read pas; the function finds the row for
+    // a hash the caller computed and returns it, the hash being what the caller sent.
+    Exec(db, QStringLiteral("create function %1(hash text) returns setof fio_student "
+                            "language sql stable security definer rows 1 "
+                            "as $$ select * from fio_student where pas = hash $$")
+                 .arg(QLatin1String(SignInFunction)));
+    // The function's own search path: a caller's schema cannot stand in for fio_student.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select current_schema()")) || !q.next())
+        throw EDatabaseError(q.lastError().text());
+    QString schemaName = q.value(0).toString();
+    schemaName.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    Exec(db, QStringLiteral("alter function %1(text) set search_path = \"%2\", pg_temp")
+                 .arg(QLatin1String(SignInFunction), schemaName));
+    Exec(db, QStringLiteral("revoke all on function %1(text) from public").arg(QLatin1String(SignInFunction)));
+}
+
+} // namespace
+
+void Create(QSqlDatabase& db, bool withSalt)
+{
+    const db::Engine e = db::EngineOf(db);
     if (!db.transaction())
         throw EDatabaseError(db.lastError().text());
     try {
         for (const Table& t : Tables()) {
             QStringList cols;
+            if (e == db::Engine::Server)
+                cols << QStringLiteral("%1 bigserial primary key").arg(QLatin1String(RowKey));
             for (const Field& f : t.fields)
-                cols << Quoted(f.name) + QLatin1Char(' ') + SqlType(f.type);
-            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(t.name), cols.join(QStringLiteral(", "))));
+                cols << Name(f.name, e) + QLatin1Char(' ') + SqlType(f.type, e);
+            Exec(db, QStringLiteral("CREATE TABLE %1 (%2)").arg(Name(t.name, e), cols.join(QStringLiteral(", "))));
         }
         for (const auto& ix : kIndexes) {
             const QString table = QString::fromLatin1(ix[0]);
             const QString field = QString::fromLatin1(ix[1]);
             Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                         .arg(Quoted(QStringLiteral("ix_%1_%2").arg(table, field)), Quoted(table), Quoted(field)));
+                         .arg(Name(QStringLiteral("ix_%1_%2").arg(table, field), e), Name(table, e), Name(field, e)));
         }
-        PasswordHasher::InitStore(db);
+        if (withSalt)
+            PasswordHasher::InitStore(db);
+        else
+            PasswordHasher::CreateMetaTable(db);
+        if (e == db::Engine::Server)
+            CreateSignInFunction(db);
     } catch (...) {
         db.rollback();
         throw;
@@ -170,13 +213,66 @@ void Create(QSqlDatabase& db)
         throw EDatabaseError(db.lastError().text());
 }
 
-bool IsComplete(const QSqlDatabase& db, QStringList* missing)
+QStringList PresentTables(const QSqlDatabase& db)
 {
     QSqlQuery q(db);
     QStringList present;
-    if (q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+    const QString sql = db::EngineOf(db) == db::Engine::Server
+                            ? QStringLiteral("select table_name from information_schema.tables "
+                                             "where table_schema = current_schema()")
+                            : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (q.exec(sql))
         while (q.next())
             present << q.value(0).toString();
+    QStringList ours;
+    for (const QString& p : present)
+        if (FindTable(p) || p.compare(QLatin1String(MetaTable), Qt::CaseInsensitive) == 0)
+            ours << p;
+    return ours;
+}
+
+void GrantStudentRights(QSqlDatabase& db)
+{
+    const QString role = QLatin1String(StudentRole);
+    Exec(db, QStringLiteral("do $$ begin if not exists (select 1 from pg_roles where rolname = '%1') then "
+                            "create role %1 nologin; end if; end $$")
+                 .arg(role));
+    QStringList readable;
+    for (const Table& t : Tables())
+        if (t.name != QLatin1String("fio_student"))
+            readable << t.name.toLower();
+    readable << QLatin1String(MetaTable);
+    Exec(db, QStringLiteral("grant select on %1 to %2").arg(readable.join(QStringLiteral(", ")), role));
+    // Every column of the students but the password hashes.
+    Exec(db, QStringLiteral("grant select (%1, kod_student, fio, kod_gruppa) on fio_student to %2")
+                 .arg(QLatin1String(RowKey), role));
+    Exec(db, QStringLiteral("grant insert (kod_student, data, otmetka, nn_uroka) on jurnal to %1").arg(role));
+    Exec(db, QStringLiteral("grant insert (komu, ot_kogo, data, wopros, otwet), update (komu, ot_kogo, data, wopros, otwet) "
+                            "on woprosi to %1")
+                 .arg(role));
+    Exec(db, QStringLiteral("grant usage on sequence jurnal_%1_seq, woprosi_%1_seq to %2").arg(QLatin1String(RowKey), role));
+    Exec(db, QStringLiteral("grant execute on function %1(text) to %2").arg(QLatin1String(SignInFunction), role));
+}
+
+void CheckCaseFolding(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select lower('Ё') = 'ё' and lower('ПЁТР') = 'пётр', "
+                               "pg_encoding_to_char(encoding), datctype from pg_database "
+                               "where datname = current_database()"))
+        || !q.next())
+        throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    if (!q.value(0).toBool())
+        throw EDatabaseError(QStringLiteral("The database does not fold Cyrillic case (encoding %1, ctype %2): "
+                                            "lower('Ё') is not 'ё', so filters and LIKE would miss names. Create it "
+                                            "with ENCODING 'UTF8' and LC_CTYPE 'C.UTF-8' or 'ru_RU.UTF-8' "
+                                            "(TEMPLATE template0)")
+                                 .arg(q.value(1).toString(), q.value(2).toString()));
+}
+
+bool IsComplete(const QSqlDatabase& db, QStringList* missing)
+{
+    const QStringList present = PresentTables(db);
     bool complete = true;
     for (const Table& t : Tables()) {
         const bool found = std::any_of(present.begin(), present.end(), [&](const QString& p) {

@@ -24,8 +24,26 @@ bool IsDateFieldName(const QString& field);            // any table
 QString TableNameOf(const QString& name);
 // The store's own data (password salt and cost); not one of the course tables.
 inline constexpr const char* MetaTable = "store_meta";
-// Creates the tables, indexes and the store's meta data (password salt) in an empty store.
-void Create(QSqlDatabase& db);
+// On the server every table also has a hidden key column of this name (a serial), as a
+// SQLite row has its rowid: statements that order by it or update by it read the same
+// on both engines.
+inline constexpr const char* RowKey = "rowid";
+// The server's sign-in function: takes the computed hash, returns the student's row.
+inline constexpr const char* SignInFunction = "uchebnik_sign_in";
+// The role the school's student logins belong to.
+inline constexpr const char* StudentRole = "uchebnik_student";
+// Creates the tables, indexes and the store's meta data (password salt) in an empty store;
+// on the server also the sign-in function. With `withSalt` false the meta table stays
+// empty (a copy brings its own salt).
+void Create(QSqlDatabase& db, bool withSalt = true);
 // True when all eleven tables exist.
 bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
+// The course tables (and the meta table) that exist in the store, as the store names them.
+QStringList PresentTables(const QSqlDatabase& db);
+// Server only: the role uchebnik_student (NOLOGIN, made when missing) and its rights: read
+// the course tables and the salt, insert journal rows, insert and update board rows, call
+// the sign-in function; never read the password hashes, never change a course table.
+void GrantStudentRights(QSqlDatabase& db);
+// Server only: raises EDatabaseError unless the database folds Cyrillic case.
+void CheckCaseFolding(const QSqlDatabase& db);
 }

@@ -2,13 +2,18 @@
 
 #include "core/Errors.h"
 #include "core/Paths.h"
+#include "data/Engine.h"
+#include "data/SqliteFunctions.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlDriver>
 #include <QStandardPaths>
+#include <libpq-fe.h>
+#include <memory>
 #include <sys/vfs.h>
 
 namespace aliases {
@@ -122,6 +127,23 @@ QStringList& OpenedNames()
     return names;
 }
 
+using StatementCache = QHash<QString, std::shared_ptr<QSqlQuery>>;
+QHash<QString, StatementCache>& Statements()
+{
+    static QHash<QString, StatementCache> cache;
+    return cache;
+}
+
+// Statements must go before their connection does.
+void Release(const QString& name)
+{
+    Statements().remove(name);
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
 QString ConnectionName(const QString& alias)
 {
     return QStringLiteral("alias:") + alias.toUpper();
@@ -171,10 +193,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     // The driver would silently create a missing file: check first.
     if (!create && !QFileInfo(storeFile).isFile())
         throw EDatabaseError(QStringLiteral("Course store %1 not found").arg(storeFile));
-    if (QSqlDatabase::contains(connectionName)) {
-        QSqlDatabase::database(connectionName, false).close();
-        QSqlDatabase::removeDatabase(connectionName);
-    }
+    Release(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!OpenedNames().contains(connectionName))
         OpenedNames() << connectionName;
@@ -183,6 +202,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
     if (!db.open())
         Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+    RegisterSqliteFunctions(db);
     QSqlQuery q(db);
     // A store on a medium without shared memory keeps its rollback journal: still usable.
     q.exec(OnNetworkFileSystem(storeFile) ? QStringLiteral("PRAGMA journal_mode=DELETE")
@@ -197,9 +217,16 @@ QSqlDatabase Connection(const QString& alias)
     const QString name = ConnectionName(alias);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
+        // A server connection lost earlier is opened again by the next action.
+        if (db.isOpen() && !ConnectionLost(db))
             return db;
+        Release(name);
     }
+    const QStringList params = aliases::Params(alias);
+    const QString server = ServerOf(params);
+    if (!server.isEmpty())
+        return OpenServer(server, name,
+                          QStringLiteral("the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
     const QString root = aliases::ContentRootOf(alias);
     const QString store = StorePath(root);
     if (!QFileInfo(store).isFile())
@@ -210,13 +237,150 @@ QSqlDatabase Connection(const QString& alias)
 
 void CloseAll()
 {
-    for (const QString& name : std::as_const(OpenedNames())) {
-        if (QSqlDatabase::contains(name)) {
-            QSqlDatabase::database(name, false).close();
-            QSqlDatabase::removeDatabase(name);
+    for (const QString& name : std::as_const(OpenedNames()))
+        Release(name);
+    OpenedNames().clear();
+    Statements().clear();
+}
+
+Engine EngineOf(const QSqlDatabase& db)
+{
+    return db.driverName() == QLatin1String("QPSQL") ? Engine::Server : Engine::SQLite;
+}
+
+QString ServerOf(const QStringList& aliasParams)
+{
+    for (const QString& line : aliasParams)
+        if (line.startsWith(QLatin1String("SERVER="), Qt::CaseInsensitive))
+            return line.mid(7).trimmed();
+    return QString();
+}
+
+QString ServerAddress::Shown() const
+{
+    QStringList parts;
+    for (const char* key : {"service", "host", "hostaddr", "port", "dbname", "user"}) {
+        const QString k = QString::fromLatin1(key);
+        if (options.contains(k))
+            parts << k + QLatin1Char('=') + options.value(k);
+    }
+    return parts.isEmpty() ? QStringLiteral("libpq defaults") : parts.join(QLatin1Char(' '));
+}
+
+ServerAddress ParseServer(const QString& conninfo, const QString& source)
+{
+    const QByteArray text = conninfo.toUtf8();
+    char* error = nullptr;
+    PQconninfoOption* parsed = PQconninfoParse(text.constData(), &error);
+    if (!parsed) {
+        // libpq's message may quote a piece of the string, which may be a secret.
+        PQfreemem(error);
+        throw EDatabaseError(QStringLiteral("%1 is not a valid libpq connection string or URI "
+                                            "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
+                                            "or postgresql://classroom/uchebnik)")
+                                 .arg(source));
+    }
+    ServerAddress address;
+    bool password = false;
+    for (PQconninfoOption* o = parsed; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QString key = QString::fromUtf8(o->keyword);
+        if (key == QLatin1String("password")) {
+            password = password || *o->val;
+            continue;
+        }
+        address.options.insert(key, QString::fromUtf8(o->val));
+    }
+    PQconninfoFree(parsed);
+    if (password)
+        throw EDatabaseError(QStringLiteral("%1 holds a password; it is not used and must be removed. Keep the "
+                                            "password where libpq looks for it: ~/.pgpass (or the file named by "
+                                            "PGPASSFILE), or the connection service file (~/.pg_service.conf, "
+                                            "PGSERVICEFILE) with service=NAME in the connection string")
+                                 .arg(source));
+    return address;
+}
+
+namespace {
+QString LibpqQuoted(QString value)
+{
+    value.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    value.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + value + QLatin1Char('\'');
+}
+} // namespace
+
+QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source)
+{
+    const ServerAddress address = ParseServer(conninfo, source);
+    Release(connectionName);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!OpenedNames().contains(connectionName))
+        OpenedNames() << connectionName;
+    // The driver quotes host, dbname and user itself and joins the other options to its
+    // connection string after turning ";" into blanks.
+    QStringList extra;
+    bool named = false;
+    for (auto it = address.options.begin(); it != address.options.end(); ++it) {
+        const QString& key = it.key();
+        if (key == QLatin1String("host"))
+            db.setHostName(it.value());
+        else if (key == QLatin1String("dbname"))
+            db.setDatabaseName(it.value());
+        else if (key == QLatin1String("user"))
+            db.setUserName(it.value());
+        else {
+            if (it.value().contains(QLatin1Char(';')))
+                throw EDatabaseError(QStringLiteral("%1: the value of %2 must not contain \";\"").arg(source, key));
+            named = named || key == QLatin1String("fallback_application_name");
+            extra << key + QLatin1Char('=') + LibpqQuoted(it.value());
         }
     }
-    OpenedNames().clear();
+    if (!named)
+        extra << QStringLiteral("fallback_application_name=uchebnik");
+    db.setConnectOptions(extra.join(QLatin1Char(' ')));
+    if (!db.open()) {
+        const QSqlError e = db.lastError();
+        QString reason = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
+        reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        reason.replace(QLatin1Char('\t'), QString());
+        Release(connectionName);
+        throw EDatabaseError(QStringLiteral("Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
+    }
+    return db;
+}
+
+bool ConnectionLost(const QSqlDatabase& db)
+{
+    if (EngineOf(db) != Engine::Server)
+        return false;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+        return false;
+    PGconn* conn = *static_cast<PGconn* const*>(h.constData());
+    return !conn || PQstatus(conn) == CONNECTION_BAD;
+}
+
+QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
+{
+    StatementCache& cache = Statements()[db.connectionName()];
+    auto it = cache.find(sql);
+    if (it != cache.end()) {
+        QSqlQuery& q = **it;
+        q.finish();
+        return q;
+    }
+    // Statement texts carry the codes of the moment: keep the set small.
+    if (cache.size() >= 64)
+        cache.clear();
+    auto q = std::make_shared<QSqlQuery>(db);
+    q->setForwardOnly(true);
+    if (!q->prepare(sql)) {
+        const QSqlError e = q->lastError();
+        throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    }
+    return *cache.insert(sql, q).value();
 }
 
 } // namespace db

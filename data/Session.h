@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMap>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+
+class QSqlQuery;
 
 // The alias registry: aliases are sections of an INI-style alias file found at
 // $UCHEBNIK_ALIASES, else $XDG_CONFIG_HOME/uchebnik/aliases.ini (~/.config when unset),
@@ -29,6 +32,26 @@ public:
 };
 
 namespace db {
+// A classroom server named by a libpq connection string or URI ("host=classroom
+// dbname=uchebnik", "postgresql://classroom/uchebnik", "service=uchebnik"). Secrets stay in
+// libpq's own files, so a string that holds a password is refused.
+struct ServerAddress {
+    QMap<QString, QString> options; // libpq keyword -> value, only those given
+    QString Shown() const;          // where it leads, for messages; never a secret
+};
+// Parses and checks `conninfo`; `source` names where it came from in the errors
+// ("the SERVER= parameter of alias ZUR_MELA in /etc/...").
+ServerAddress ParseServer(const QString& conninfo, const QString& source);
+// Opens a server store directly (tools, tests); raises EDatabaseError with libpq's reason.
+QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source);
+// The alias's SERVER= value, empty when the store is the content root's file.
+QString ServerOf(const QStringList& aliasParams);
+// A statement prepared once per connection and kept with it; reopening the connection
+// drops them. The query is reset (finished, binds cleared) before it is handed out.
+QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql);
+// True when the server has gone away under an open connection.
+bool ConnectionLost(const QSqlDatabase& db);
+
 // The store file of a content root: <root>/uchebnik.sqlite (root mapped as a course path).
 QString StorePath(const QString& contentRoot);
 // The open connection for an alias, opened on first use: the alias's PATH names the
