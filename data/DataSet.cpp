@@ -22,7 +22,7 @@ namespace {
 [[noreturn]] void RaiseEngine(const QSqlError& e)
 {
     // The engine's own words ("no such table: spec"), as the old engine reported them.
-    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    const QString text = db::EngineText(e);
     throw EDatabaseError(text.isEmpty() ? QStringLiteral("Database error") : text);
 }
 

@@ -5,6 +5,7 @@
 #include "data/SqlTokens.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QSet>
 
 using sqltok::IsPunct;
@@ -406,7 +407,9 @@ private:
         int selects = 0;
         for (int k = 0; k < sig_.size(); ++k)
             selects += IsWord(at(k), "select") ? 1 : 0;
-        if (selects != 1 || tables_.isEmpty())
+        const bool known = std::any_of(tables_.begin(), tables_.end(),
+                                       [](const TableRef& r) { return schema::FindTable(r.table) != nullptr; });
+        if (selects != 1 || !known)
             return;
         for (int k = 0; k < sig_.size(); ++k) {
             if (!IsPunct(at(k), "*"))

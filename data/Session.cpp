@@ -351,6 +351,19 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
     return db;
 }
 
+QString EngineText(const QSqlError& error)
+{
+    QString text = (error.databaseText().isEmpty() ? error.text() : error.databaseText()).trimmed();
+    for (const char* severity : {"ERROR:", "FATAL:", "PANIC:"}) {
+        if (text.startsWith(QLatin1String(severity))) {
+            text = text.mid(int(qstrlen(severity))).trimmed();
+            text = text.section(QLatin1Char('\n'), 0, 0).trimmed();
+            break;
+        }
+    }
+    return text;
+}
+
 bool ConnectionLost(const QSqlDatabase& db)
 {
     if (EngineOf(db) != Engine::Server)
@@ -376,10 +389,8 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
         cache.clear();
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (!q->prepare(sql)) {
-        const QSqlError e = q->lastError();
-        throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    }
+    if (!q->prepare(sql))
+        throw EDatabaseError(EngineText(q->lastError()));
     return *cache.insert(sql, q).value();
 }
 

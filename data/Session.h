@@ -2,6 +2,7 @@
 
 #include <QMap>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -49,6 +50,9 @@ QString ServerOf(const QStringList& aliasParams);
 // A statement prepared once per connection and kept with it; reopening the connection
 // drops them. The query is reset (finished, binds cleared) before it is handed out.
 QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql);
+// The engine's own words for an error: SQLite's text, or the server's primary message
+// ("relation \"spec\" does not exist") without its severity, position and code.
+QString EngineText(const QSqlError& error);
 // True when the server has gone away under an open connection.
 bool ConnectionLost(const QSqlDatabase& db);
 

@@ -182,7 +182,8 @@ private slots:
         q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
         q.SQL->Add(QStringLiteral(" values (17,'22.12.2026'"));
         q.SQL->Add(QStringLiteral(",305)"));
-        QCOMPARE(ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }), QStringLiteral("no such table: jurnal"));
+        QCOMPARE(ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }),
+                 f.server() ? QStringLiteral("relation \"jurnal\" does not exist") : QStringLiteral("no such table: jurnal"));
     }
 
     // Lookup lists reach rows that share a key through the first of them.
@@ -264,7 +265,8 @@ private slots:
         f.exec(QStringLiteral("drop table Woprosi"));
         TTable t;
         t.TableName = QStringLiteral("Woprosi.db");
-        QCOMPARE(ErrorOf<EDatabaseError>([&] { t.Open(); }), QStringLiteral("no such table: Woprosi"));
+        QCOMPARE(ErrorOf<EDatabaseError>([&] { t.Open(); }),
+                 f.server() ? QStringLiteral("relation \"woprosi\" does not exist") : QStringLiteral("no such table: Woprosi"));
         QVERIFY(!t.Active());
     }
 
@@ -420,10 +422,18 @@ private slots:
     {
         CourseFixture f;
         SeedBoard(f);
-        f.exec(QStringLiteral("create trigger refuse before insert on Woprosi when new.Komu = 'нельзя' "
-                              "begin select raise(abort, 'refused by the store'); end"));
-        f.exec(QStringLiteral("create trigger refuse2 before update on Woprosi when new.Komu = 'нельзя' "
-                              "begin select raise(abort, 'refused by the store'); end"));
+        if (f.server()) {
+            f.exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
+                                  "if new.komu = 'нельзя' then raise exception 'refused by the store'; end if; "
+                                  "return new; end $$"));
+            f.exec(QStringLiteral("create trigger refuse before insert or update on woprosi "
+                                  "for each row execute function refuse()"));
+        } else {
+            f.exec(QStringLiteral("create trigger refuse before insert on Woprosi when new.Komu = 'нельзя' "
+                                  "begin select raise(abort, 'refused by the store'); end"));
+            f.exec(QStringLiteral("create trigger refuse2 before update on Woprosi when new.Komu = 'нельзя' "
+                                  "begin select raise(abort, 'refused by the store'); end"));
+        }
         TTable t;
         t.TableName = QStringLiteral("Woprosi.db");
         t.Open();
@@ -490,7 +500,10 @@ private slots:
 
         QSqlDatabase lock = f.db();
         QSqlQuery q(lock);
-        QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        if (f.server())
+            QVERIFY(q.exec(QStringLiteral("BEGIN")) && q.exec(QStringLiteral("LOCK TABLE woprosi IN EXCLUSIVE MODE")));
+        else
+            QVERIFY(q.exec(QStringLiteral("BEGIN IMMEDIATE")));
         QVERIFY(q.exec(QStringLiteral("insert into Woprosi (Komu) values ('Под замком')")));
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child-post"), QStringLiteral("Из копии")});
@@ -729,8 +742,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && qstrcmp(argv[1], "--child-post") == 0)
         return ChildPost(QString::fromUtf8(argv[2]));
-    DataSetsTest tc;
-    return QTest::qExec(&tc, argc, argv);
+    return RunOnBackends(argc, argv, [](int c, char** v) {
+        DataSetsTest tc;
+        return QTest::qExec(&tc, c, v);
+    });
 }
 
 #include "test_datasets.moc"

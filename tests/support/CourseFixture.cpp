@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "tests/support/PgCluster.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QCoreApplication>
 #include <atomic>
+#include <cstdio>
 
 namespace {
 
@@ -25,7 +28,56 @@ QVariant Nullable(const QString& s)
     throw EDatabaseError(QStringLiteral("fixture: %1 [%2]").arg(q.lastError().text(), sql));
 }
 
+Backend gBackend = Backend::SQLite;
+
 } // namespace
+
+Backend TestBackend()
+{
+    return gBackend;
+}
+
+void SetTestBackend(Backend backend)
+{
+    gBackend = backend;
+}
+
+QString BackendName(Backend backend)
+{
+    return backend == Backend::Server ? QStringLiteral("server") : QStringLiteral("sqlite");
+}
+
+int RunOnBackends(int argc, char** argv, const std::function<int(int, char**)>& run)
+{
+    const QString chosen = qEnvironmentVariable("UC_BACKEND");
+    QList<Backend> backends;
+    if (chosen.isEmpty() || chosen == QLatin1String("sqlite"))
+        backends << Backend::SQLite;
+    if (chosen.isEmpty() || chosen == QLatin1String("server"))
+        backends << Backend::Server;
+    if (backends.isEmpty()) {
+        std::fprintf(stderr, "UC_BACKEND must be sqlite or server, not %s\n", qPrintable(chosen));
+        return 2;
+    }
+    int failed = 0;
+    for (Backend b : backends) {
+        if (b == Backend::Server && !PgCluster::Shared()) {
+            const bool ci = !qEnvironmentVariableIsEmpty("CI");
+            std::fprintf(stderr, "%s the server run: no PostgreSQL cluster: %s\n", ci ? "FAIL" : "SKIP",
+                         qPrintable(PgCluster::Unavailable()));
+            if (ci)
+                ++failed;
+            continue;
+        }
+        std::printf("********* Backend: %s *********\n", qPrintable(BackendName(b)));
+        std::fflush(stdout);
+        SetTestBackend(b);
+        failed += run(argc, argv);
+    }
+    if (PgCluster* pg = backends.contains(Backend::Server) ? PgCluster::Shared() : nullptr)
+        pg->stop();
+    return failed;
+}
 
 CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
 {
@@ -36,7 +88,24 @@ CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
     db::CloseAll();
     if (!dir_.isValid())
         return;
-    if (options_.createStore) {
+    if (server()) {
+        PgCluster* pg = PgCluster::Shared();
+        if (!pg)
+            qFatal("CourseFixture: no PostgreSQL cluster: %s", qPrintable(PgCluster::Unavailable()));
+        // A missing store: a database name nobody made.
+        database_ = options_.createStore ? pg->createDatabase() : QStringLiteral("uc_missing_store");
+        conninfo_ = pg->conninfo(database_);
+        aliasServer_ = conninfo_;
+        if (options_.createStore) {
+            QSqlDatabase store = db::OpenServer(conninfo_, connection_, QStringLiteral("the fixture"));
+            if (options_.createSchema) {
+                schema::Create(store);
+                schema::GrantStudentRights(store);
+                if (options_.studentLogin)
+                    aliasServer_ = pg->conninfo(database_, pg->studentLogin());
+            }
+        }
+    } else if (options_.createStore) {
         QSqlDatabase store = db::OpenStore(storePath(), connection_, true);
         if (options_.createSchema)
             schema::Create(store);
@@ -45,7 +114,10 @@ CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
         QFile f(aliasFile());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return;
-        f.write(QStringLiteral("[%1]\nPATH=%2\n").arg(options_.alias, contentRoot()).toUtf8());
+        QString text = QStringLiteral("[%1]\nPATH=%2\n").arg(options_.alias, contentRoot());
+        if (server())
+            text += QStringLiteral("SERVER=%1\n").arg(aliasServer_);
+        f.write(text.toUtf8());
     }
     qputenv("UCHEBNIK_ALIASES", aliasFile().toLocal8Bit());
     valid_ = true;
@@ -88,15 +160,23 @@ QSqlDatabase CourseFixture::db() const
 {
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
-        if (d.isOpen())
+        if (d.isOpen() && !db::ConnectionLost(d))
             return d;
     }
+    if (server())
+        return db::OpenServer(conninfo_, connection_, QStringLiteral("the fixture"));
     return db::OpenStore(storePath(), connection_, false);
 }
 
 void CourseFixture::exec(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db());
+    // The server prepares only plain statements (no DDL): run those as they are.
+    if (binds.isEmpty()) {
+        if (!q.exec(sql))
+            Raise(q, sql);
+        return;
+    }
     if (!q.prepare(sql))
         Raise(q, sql);
     for (const QVariant& b : binds)
@@ -108,17 +188,25 @@ void CourseFixture::exec(const QString& sql, const QVariantList& binds)
 QList<QVariantList> CourseFixture::rows(const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db());
-    if (!q.prepare(sql))
-        Raise(q, sql);
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        Raise(q, sql);
+    if (binds.isEmpty()) {
+        if (!q.exec(sql))
+            Raise(q, sql);
+    } else {
+        if (!q.prepare(sql))
+            Raise(q, sql);
+        for (const QVariant& b : binds)
+            q.addBindValue(b);
+        if (!q.exec())
+            Raise(q, sql);
+    }
     QList<QVariantList> out;
     while (q.next()) {
         QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
+        for (int i = 0; i < q.record().count(); ++i) {
+            const QVariant v = q.value(i);
+            // The server gives dates as dates, the embedded store as ISO text.
+            row << (v.typeId() == QMetaType::QDate && !v.isNull() ? QVariant(v.toDate().toString(Qt::ISODate)) : v);
+        }
         out << row;
     }
     return out;
@@ -132,7 +220,7 @@ QVariant CourseFixture::value(const QString& sql, const QVariantList& binds)
 
 int CourseFixture::count(const QString& table)
 {
-    return value(QStringLiteral("SELECT count(*) FROM \"%1\"").arg(table)).toInt();
+    return value(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
 }
 
 QString CourseFixture::hashOf(const QString& password) const

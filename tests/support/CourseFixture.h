@@ -8,14 +8,27 @@
 #include <QTemporaryDir>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+
+// The store a fixture makes: the content root's file, or a database on the process's
+// throwaway PostgreSQL cluster (tests/support/PgCluster).
+enum class Backend { SQLite, Server };
+// The backend of the fixtures of this process (set by the suite's main, see below).
+Backend TestBackend();
+void SetTestBackend(Backend backend);
+QString BackendName(Backend backend);
 
 // Options of a course fixture; the defaults give a complete, empty store.
 struct FixtureOptions {
+    Backend backend = TestBackend();
     QString alias = QStringLiteral("ZUR_MELA"); // section written to the alias file
     bool trailingBackslash = false;             // PATH=<root>\ instead of PATH=<root>
     bool createSchema = true;                   // false: an empty store file, no tables
     bool createStore = true;                    // false: no store file at all
     bool writeAlias = true;                     // false: UCHEBNIK_ALIASES names a missing file
+    // Server: the alias signs in as a login role of uchebnik_student (the rights a
+    // workstation has); false: as the owner.
+    bool studentLogin = true;
 };
 
 // A course in a temporary folder, for tests:
@@ -24,6 +37,9 @@ struct FixtureOptions {
 //  - the store <root>/uchebnik.sqlite with the eleven tables, indexes and password salt;
 //  - an alias file <root>/aliases.ini with the section [ZUR_MELA] and "PATH=..." as its
 //    first line; UCHEBNIK_ALIASES points to it while the fixture lives (restored after).
+//  - on the server backend the store is a new database instead of the file, made with the
+//    schema and the student role's rights; the alias gets "SERVER=..." after PATH, and
+//    db() is the owner's connection.
 // Every database connection of the process is closed when a fixture is made and when it
 // goes, so each test sees its own store through the alias.
 //
@@ -58,7 +74,10 @@ public:
     bool isValid() const { return valid_; }
     QString root() const;        // local folder, no trailing "/"
     QString contentRoot() const; // PATH value as written in the alias file
-    QString storePath() const;
+    QString storePath() const;  // the store file (embedded backend)
+    bool server() const { return options_.backend == Backend::Server; }
+    QString serverConnInfo() const { return conninfo_; } // owner's libpq string (server)
+    QString database() const { return database_; }       // server database name
     QString aliasFile() const;
     // The fixture's own connection to the store (not the program's alias connection).
     QSqlDatabase db() const;
@@ -102,7 +121,24 @@ private:
     QTemporaryDir dir_;
     FixtureOptions options_;
     QString connection_;
+    QString conninfo_;
+    QString database_;
+    QString aliasServer_; // the SERVER= value of the alias
     bool valid_ = false;
     QByteArray oldAliases_;
     bool hadAliases_ = false;
 };
+
+// main() for the data-layer suites that run on both backends from one table of cases:
+// UC_BACKEND=sqlite or server runs one, unset runs both. A cluster that cannot start skips
+// the server run with its reason, and fails it under CI.
+int RunOnBackends(int argc, char** argv, const std::function<int(int, char**)>& run);
+#define UC_BACKEND_TEST_MAIN(TestClass)                                                  \
+    int main(int argc, char** argv)                                                      \
+    {                                                                                    \
+        QCoreApplication app(argc, argv);                                                \
+        return RunOnBackends(argc, argv, [](int c, char** v) {                           \
+            TestClass tc;                                                                \
+            return QTest::qExec(&tc, c, v);                                              \
+        });                                                                              \
+    }
