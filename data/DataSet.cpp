@@ -337,8 +337,10 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
     if (binds.isEmpty() && engine == db::Engine::Server) {
         own = std::make_unique<QSqlQuery>(db);
         own->setForwardOnly(true);
-        if (!own->exec(sql))
+        if (!own->exec(sql)) {
+            db::NoteFailure(db, own->lastError());
             RaiseEngine(own->lastError());
+        }
         return *own;
     }
     QSqlQuery& q = db::Prepared(db, sql);
@@ -347,6 +349,7 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
     if (!q.exec()) {
         const QSqlError e = q.lastError();
         q.finish();
+        db::NoteFailure(db, e);
         RaiseEngine(e);
     }
     return q;

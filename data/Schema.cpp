@@ -181,10 +181,22 @@ void CreateSignInFunction(QSqlDatabase& db)
 
 void Create(QSqlDatabase& db, bool withSalt)
 {
-    const db::Engine e = db::EngineOf(db);
     if (!db.transaction())
         throw EDatabaseError(db.lastError().text());
     try {
+        CreateIn(db, withSalt);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+}
+
+void CreateIn(QSqlDatabase& db, bool withSalt)
+{
+    const db::Engine e = db::EngineOf(db);
+    {
         for (const Table& t : Tables()) {
             QStringList cols;
             if (e == db::Engine::Server)
@@ -205,12 +217,7 @@ void Create(QSqlDatabase& db, bool withSalt)
             PasswordHasher::CreateMetaTable(db);
         if (e == db::Engine::Server)
             CreateSignInFunction(db);
-    } catch (...) {
-        db.rollback();
-        throw;
     }
-    if (!db.commit())
-        throw EDatabaseError(db.lastError().text());
 }
 
 QStringList PresentTables(const QSqlDatabase& db)

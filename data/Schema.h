@@ -36,6 +36,8 @@ inline constexpr const char* StudentRole = "uchebnik_student";
 // on the server also the sign-in function. With `withSalt` false the meta table stays
 // empty (a copy brings its own salt).
 void Create(QSqlDatabase& db, bool withSalt = true);
+// The same inside the caller's transaction.
+void CreateIn(QSqlDatabase& db, bool withSalt = true);
 // True when all eleven tables exist.
 bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
 // The course tables (and the meta table) that exist in the store, as the store names them.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSet>
 #include <QSqlDriver>
 #include <QStandardPaths>
 #include <libpq-fe.h>
@@ -134,9 +135,16 @@ QHash<QString, StatementCache>& Statements()
     return cache;
 }
 
+QSet<QString>& LostConnections()
+{
+    static QSet<QString> lost;
+    return lost;
+}
+
 // Statements must go before their connection does.
 void Release(const QString& name)
 {
+    LostConnections().remove(name);
     Statements().remove(name);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase::database(name, false).close();
@@ -220,6 +228,7 @@ QSqlDatabase Connection(const QString& alias)
         // A server connection lost earlier is opened again by the next action.
         if (db.isOpen() && !ConnectionLost(db))
             return db;
+        db = QSqlDatabase();
         Release(name);
     }
     const QStringList params = aliases::Params(alias);
@@ -345,6 +354,7 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
         QString reason = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
         reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
         reason.replace(QLatin1Char('\t'), QString());
+        db = QSqlDatabase();
         Release(connectionName);
         throw EDatabaseError(QStringLiteral("Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
     }
@@ -364,15 +374,33 @@ QString EngineText(const QSqlError& error)
     return text;
 }
 
+void NoteFailure(const QSqlDatabase& db, const QSqlError& error)
+{
+    if (EngineOf(db) != Engine::Server)
+        return;
+    // Connection exceptions (class 08), the server shutting down or ending the session
+    // (57P01-57P03), and libpq's own words for a socket that is gone.
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText() + error.driverText();
+    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+        || text.contains(QLatin1String("no connection to the server"))
+        || text.contains(QLatin1String("server closed the connection")) || ConnectionLost(db))
+        LostConnections().insert(db.connectionName());
+}
+
 bool ConnectionLost(const QSqlDatabase& db)
 {
     if (EngineOf(db) != Engine::Server)
         return false;
+    if (LostConnections().contains(db.connectionName()))
+        return true;
     const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+    // The driver names the handle by the struct behind PGconn.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(h.constData());
-    return !conn || PQstatus(conn) == CONNECTION_BAD;
+    // After a FATAL from the server libpq drops the socket and may still report OK.
+    return !conn || PQstatus(conn) == CONNECTION_BAD || PQsocket(conn) < 0;
 }
 
 QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
@@ -389,8 +417,10 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
         cache.clear();
     auto q = std::make_shared<QSqlQuery>(db);
     q->setForwardOnly(true);
-    if (!q->prepare(sql))
+    if (!q->prepare(sql)) {
+        NoteFailure(db, q->lastError());
         throw EDatabaseError(EngineText(q->lastError()));
+    }
     return *cache.insert(sql, q).value();
 }
 

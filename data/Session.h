@@ -55,6 +55,9 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql);
 QString EngineText(const QSqlError& error);
 // True when the server has gone away under an open connection.
 bool ConnectionLost(const QSqlDatabase& db);
+// After a failed statement: when it failed because the connection is gone, the next use
+// of the connection opens it again (its prepared statements are dropped with it).
+void NoteFailure(const QSqlDatabase& db, const QSqlError& error);
 
 // The store file of a content root: <root>/uchebnik.sqlite (root mapped as a course path).
 QString StorePath(const QString& contentRoot);

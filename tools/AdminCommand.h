@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // A parsed command line of one command.
 struct AdminArgs {
@@ -29,4 +30,16 @@ struct AdminCommand {
     QStringList arguments; // names of the positional arguments
     std::function<int(const AdminArgs&, const AdminIo&)> run;
     QStringList listOptions = {}; // options that may be given several times
+    // A command that touches no file takes --server CONNINFO in place of its first
+    // argument DIR (the dispatcher leaves positional[0] empty then).
+    bool serverReplacesDir = false;
 };
+
+// --server CONNINFO: the rows of a command are on a classroom server (a libpq connection
+// string or URI) instead of in DIR/uchebnik.sqlite.
+inline const QString kServerOption = QStringLiteral("--server");
+
+class CourseStore;
+// The store a command works on: the file of its DIR (first argument), or the server that
+// --server names. Raises EToolError with what to do when there is none.
+std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a);

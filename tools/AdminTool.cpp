@@ -3,6 +3,8 @@
 #include "tools/AdminCommand.h"
 #include "tools/CourseBuild.h"
 #include "tools/CourseCheck.h"
+#include "data/Schema.h"
+#include "tools/CopyStore.h"
 #include "tools/DemoCourse.h"
 #include "tools/JournalExport.h"
 #include "tools/LegacyImport.h"
@@ -16,12 +18,18 @@
 #include <QSaveFile>
 #include <QSet>
 
+std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a)
+{
+    return std::make_unique<CourseStore>(a.positional.value(0), a.values.value(kServerOption));
+}
+
 namespace {
 
 const char* const kProgram = "uchebnik-admin";
 
 using Args = AdminArgs;
 using Command = AdminCommand;
+
 
 QString Shown(const QString& path)
 {
@@ -45,6 +53,22 @@ void PrintWarnings(const AdminIo& io, const QStringList& warnings)
 
 int RunInit(const Args& a, const AdminIo& io)
 {
+    if (a.values.contains(kServerOption)) {
+        StoreBuilder builder(QString(), a.values.value(kServerOption));
+        QStringList kinds;
+        if (a.flags.contains(QStringLiteral("--kinds"))) {
+            QSqlDatabase db = builder.Db();
+            kinds = AddDemoKinds(db);
+        }
+        const QString where = builder.Commit();
+        io.Out(QStringLiteral("Created the course schema on the server (%1) and the role %2.\n"
+                              "Students sign in with login roles that belong to it, e.g. in psql:\n"
+                              "  CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \\password workstation1\n")
+                   .arg(where, QLatin1String(schema::StudentRole)));
+        for (const QString& k : kinds)
+            io.Out(k + QLatin1Char('\n'));
+        return kExitOk;
+    }
     NewStore created(a.positional[0]);
     QStringList kinds;
     if (a.flags.contains(QStringLiteral("--kinds"))) {
@@ -60,7 +84,7 @@ int RunInit(const Args& a, const AdminIo& io)
 
 int RunDemo(const Args& a, const AdminIo& io)
 {
-    CreateDemoCourse(a.positional[0]);
+    CreateDemoCourse(a.positional[0], a.values.value(kServerOption));
     io.Out(QStringLiteral("Created the demo course in %1\n").arg(Shown(QDir(a.positional[0]).absolutePath())));
     return kExitOk;
 }
@@ -68,8 +92,8 @@ int RunDemo(const Args& a, const AdminIo& io)
 int RunPasswd(const Args& a, const AdminIo& io)
 {
     const int kod = WholeNumber(a.positional[1], QStringLiteral("KOD_STUDENT"));
-    CourseStore store(a.positional[0]);
-    QSqlDatabase db = store.Db();
+    const auto store = StoreFor(a);
+    QSqlDatabase db = store->Db();
     RequireStudent(db, kod);
     const QString password = ReadNewPassword(io);
     QStringList warnings;
@@ -87,6 +111,7 @@ int RunImport(const Args& a, const AdminIo& io)
         if (options.codepage <= 0)
             throw EUsageError(QStringLiteral("--codepage must be a code page number such as 1251 or 866."));
     }
+    options.server = a.values.value(kServerOption);
     const QString src = a.positional[0];
     const QString dir = a.positional[1];
     const ImportReport report = ImportCourse(src, dir, options);
@@ -114,8 +139,8 @@ int RunImport(const Args& a, const AdminIo& io)
 
 int RunStudentsList(const Args& a, const AdminIo& io)
 {
-    CourseStore store(a.positional[0]);
-    const QList<StudentRow> rows = ListStudents(store.Db());
+    const auto store = StoreFor(a);
+    const QList<StudentRow> rows = ListStudents(store->Db());
     io.Out(QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
     for (const StudentRow& r : rows)
         io.Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
@@ -133,8 +158,8 @@ int RunStudentsAdd(const Args& a, const AdminIo& io)
         throw EUsageError(QStringLiteral("The student's group is missing: give --group KOD (a kod_gruppa)."));
     const QString fio = a.values.value(QStringLiteral("--fio"));
     const int group = WholeNumber(a.values.value(QStringLiteral("--group")), QStringLiteral("--group"));
-    CourseStore store(a.positional[0]);
-    QSqlDatabase db = store.Db();
+    const auto store = StoreFor(a);
+    QSqlDatabase db = store->Db();
     RequireGroup(db, group);
     const QString password = ReadNewPassword(io);
     QStringList warnings;
@@ -153,8 +178,8 @@ int RunExportJournal(const Args& a, const AdminIo& io)
     if (a.values.contains(QStringLiteral("--student")))
         options.student = WholeNumber(a.values.value(QStringLiteral("--student")), QStringLiteral("--student"));
     options.byteOrderMark = !a.flags.contains(QStringLiteral("--no-bom"));
-    CourseStore store(a.positional[0]);
-    QSqlDatabase db = store.Db();
+    const auto store = StoreFor(a);
+    QSqlDatabase db = store->Db();
     if (options.student)
         RequireStudent(db, *options.student);
     if (!a.values.contains(QStringLiteral("--output"))) {
@@ -173,24 +198,46 @@ int RunExportJournal(const Args& a, const AdminIo& io)
     return kExitOk;
 }
 
+int RunCopyStore(const Args& a, const AdminIo& io)
+{
+    if (!a.values.contains(kServerOption))
+        throw EUsageError(QStringLiteral("The server is missing: give --server CONNINFO."));
+    const CopyReport report = CopyStoreToServer(a.positional[0], a.values.value(kServerOption));
+    io.Out(QStringLiteral("Copied %1 to the server (%2):\n").arg(Shown(StoreFileOf(a.positional[0])), report.server));
+    for (const CopiedTable& t : report.tables)
+        io.Out(QStringLiteral("  %1 %2 rows\n").arg(t.table, -12).arg(t.rows, 7));
+    io.Out(QStringLiteral("Every table's row count checked; the password salt came along, so the students "
+                          "keep their passwords.\n"));
+    return kExitOk;
+}
+
 const QList<Command>& Commands()
 {
     static const QList<Command> commands = QList<Command>{
-        {QStringLiteral("init"), QStringLiteral("init DIR [--kinds]"), QStringLiteral("create an empty course store in DIR"),
+        {QStringLiteral("init"), QStringLiteral("init DIR [--kinds] (--server CONNINFO for DIR)"),
+         QStringLiteral("create an empty course store in DIR or on a server"),
          QStringLiteral("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
                         "when it does not exist. A folder that already holds a store is refused.\n"
                         "\n"
                         "  --kinds   also fill the lesson kinds of the demo course (1 Лекция,\n"
                         "            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)\n"
+                        "  --server CONNINFO  create the tables in an existing empty PostgreSQL database\n"
+                        "            instead (a libpq string or URI, no password in it), and the\n"
+                        "            role uchebnik_student that the school's login roles join. The\n"
+                        "            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or\n"
+                        "            ru_RU.UTF-8 ctype); another one is refused.\n"
                         "\n"
                         "Example: uchebnik-admin init /srv/course --kinds\n"),
-         {}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit},
-        {QStringLiteral("demo"), QStringLiteral("demo DIR"), QStringLiteral("create the demo course in DIR"),
+         {kServerOption}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit, {}, true},
+        {QStringLiteral("demo"), QStringLiteral("demo DIR [--server CONNINFO]"), QStringLiteral("create the demo course in DIR"),
          QStringLiteral("Creates the demo course in DIR: a store with specialities, groups, students,\n"
                         "disciplines, topics and lessons, and the lesson files. A folder that already\n"
-                        "holds a store is refused.\n"),
-         {}, {}, {QStringLiteral("DIR")}, RunDemo},
-        {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N]"),
+                        "holds a store is refused.\n"
+                        "\n"
+                        "  --server CONNINFO  put the rows into that empty server database; DIR gets\n"
+                        "                     the lesson files only\n"),
+         {kServerOption}, {}, {QStringLiteral("DIR")}, RunDemo},
+        {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N] [--server CONNINFO]"),
          QStringLiteral("import a legacy course folder (Paradox tables)"),
          QStringLiteral("Reads the eleven Paradox tables of the course folder SRC (.db files with their\n"
                         ".mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.\n"
@@ -200,26 +247,31 @@ const QList<Command>& Commands()
                         "Lesson files are not copied.\n"
                         "\n"
                         "  --codepage N   read the text of every table in code page N (e.g. 1251, 866)\n"
-                        "                 instead of the one its header names\n"),
-         {QStringLiteral("--codepage")}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport},
-        {QStringLiteral("students list"), QStringLiteral("students list DIR"), QStringLiteral("list the students"),
+                        "                 instead of the one its header names\n"
+                        "  --server CONNINFO  write the rows into that empty server database instead\n"
+                        "                 of DIR/uchebnik.sqlite\n"),
+         {QStringLiteral("--codepage"), kServerOption}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport},
+        {QStringLiteral("students list"), QStringLiteral("students list DIR | --server CONNINFO"), QStringLiteral("list the students"),
          QStringLiteral("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
-                        "group name and whether a password is set (passwords are never shown).\n"),
-         {}, {}, {QStringLiteral("DIR")}, RunStudentsList},
-        {QStringLiteral("students add"), QStringLiteral("students add DIR --fio NAME --group KOD"),
+                        "group name and whether a password is set (passwords are never shown).\n"
+                        "With --server CONNINFO, those of the server database.\n"),
+         {kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsList, {}, true},
+        {QStringLiteral("students add"), QStringLiteral("students add DIR|--server CONNINFO --fio NAME --group KOD"),
          QStringLiteral("add a student; password from standard input"),
          QStringLiteral("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
                         "password is read from standard input (asked twice, without echo, on a\n"
                         "terminal) and stored as a hash. A warning says when another student has the\n"
-                        "same password: the sign-in finds the first of them only.\n"),
-         {QStringLiteral("--fio"), QStringLiteral("--group")}, {}, {QStringLiteral("DIR")}, RunStudentsAdd},
-        {QStringLiteral("passwd"), QStringLiteral("passwd DIR KOD_STUDENT"),
+                        "same password: the sign-in finds the first of them only. With --server\n"
+                        "CONNINFO in place of DIR, in the server database.\n"),
+         {QStringLiteral("--fio"), QStringLiteral("--group"), kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsAdd, {}, true},
+        {QStringLiteral("passwd"), QStringLiteral("passwd DIR|--server CONNINFO KOD_STUDENT"),
          QStringLiteral("set a student's password from standard input"),
          QStringLiteral("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
                         "read from standard input: one line, taken as it is (blanks count); on a\n"
-                        "terminal it is asked twice without echo.\n"),
-         {}, {}, {QStringLiteral("DIR"), QStringLiteral("KOD_STUDENT")}, RunPasswd},
-        {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR [--student KOD] [--output FILE] [--no-bom]"),
+                        "terminal it is asked twice without echo. With --server CONNINFO in place of\n"
+                        "DIR, in the server database.\n"),
+         {kServerOption}, {}, {QStringLiteral("DIR"), QStringLiteral("KOD_STUDENT")}, RunPasswd, {}, true},
+        {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR|--server CONNINFO [--student KOD] [--output FILE] [--no-bom]"),
          QStringLiteral("write the journal as CSV"),
          QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                         "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
@@ -228,8 +280,17 @@ const QList<Command>& Commands()
                         "  --student KOD  only this student's rows\n"
                         "  --output FILE  write FILE instead of standard output\n"
                         "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
-                        "                 text is UTF-8\n"),
-         {QStringLiteral("--student"), QStringLiteral("--output")}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal},
+                        "                 text is UTF-8\n"
+                        "  --server CONNINFO  in place of DIR: the journal of the server database\n"),
+         {QStringLiteral("--student"), QStringLiteral("--output"), kServerOption}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal, {}, true},
+        {QStringLiteral("copy-store"), QStringLiteral("copy-store DIR --server CONNINFO"),
+         QStringLiteral("copy a workstation store to a server"),
+         QStringLiteral("Creates the course schema in the empty server database CONNINFO (a libpq string\n"
+                        "or URI, no password in it; a database with any course table is refused) and\n"
+                        "copies DIR/uchebnik.sqlite into it in one transaction, the password salt\n"
+                        "included, so students keep their passwords. Every table's row count is checked\n"
+                        "before the copy is committed.\n"),
+         {kServerOption}, {}, {QStringLiteral("DIR")}, RunCopyStore},
     } + CourseCheckCommands() + CourseBuildCommands();
     return commands;
 }
@@ -321,13 +382,16 @@ Args Parse(const Command& c, const QStringList& rest)
             throw EUsageError(QStringLiteral("\"%1\" knows no option %2.").arg(c.name, name));
         }
     }
+    // --server in place of DIR: the other arguments keep their places.
+    if (c.serverReplacesDir && a.values.contains(kServerOption))
+        a.positional.prepend(QString());
     if (a.positional.size() < c.arguments.size())
         throw EUsageError(QStringLiteral("%1 is missing.").arg(c.arguments[a.positional.size()]));
     if (a.positional.size() > c.arguments.size())
         throw EUsageError(QStringLiteral("\"%1\" takes no further argument \"%2\".")
                               .arg(c.name, a.positional[c.arguments.size()]));
-    for (const QString& p : a.positional)
-        if (p.isEmpty())
+    for (qsizetype i = c.serverReplacesDir && a.values.contains(kServerOption) ? 1 : 0; i < a.positional.size(); ++i)
+        if (a.positional[i].isEmpty())
             throw EUsageError(QStringLiteral("An empty argument was given; name a folder or a code."));
     return a;
 }

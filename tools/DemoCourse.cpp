@@ -1,4 +1,5 @@
 #include "tools/DemoCourse.h"
+#include "tools/StoreFile.h"
 
 #include "data/Passwords.h"
 #include "data/Schema.h"
@@ -171,7 +172,7 @@ void Fill(QSqlDatabase& db)
 
 } // namespace
 
-void CreateDemoCourse(const QString& dir)
+void CreateDemoCourse(const QString& dir, const QString& server)
 {
     if (dir.isEmpty())
         throw EToolError(QStringLiteral("No folder given for the demo course"));
@@ -181,10 +182,21 @@ void CreateDemoCourse(const QString& dir)
     if (!QDir().mkpath(root))
         throw EToolError(QStringLiteral("Cannot create folder %1").arg(root));
     const QString store = db::StorePath(root);
-    if (QFileInfo::exists(store))
+    if (server.isEmpty() && QFileInfo::exists(store))
         throw EToolError(QStringLiteral("%1 already holds a course store (%2); choose an empty folder").arg(root, store));
     if (!QDir(CourseFiles).exists())
         throw EToolError(QStringLiteral("The demo course files are missing from this build"));
+    if (!server.isEmpty()) {
+        // An unusable server database is refused before any file is written.
+        StoreBuilder builder(QString(), server);
+        CopyTree(CourseFiles, root);
+        if (CopyTree(TestFiles, QDir(root).filePath(TestFolder)) == 0)
+            throw EToolError(QStringLiteral("The demo test folder is missing from this build"));
+        QSqlDatabase db = builder.Db();
+        Fill(db);
+        builder.Commit();
+        return;
+    }
 
     CopyTree(CourseFiles, root);
     if (CopyTree(TestFiles, QDir(root).filePath(TestFolder)) == 0)

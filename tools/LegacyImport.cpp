@@ -372,7 +372,8 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
     if (options.codepage != 0 && !CodepageDecoder::IsSupported(options.codepage))
         throw EToolError(QStringLiteral("Code page %1 is not known to this system; give one such as 1251 or 866.")
                              .arg(options.codepage));
-    EnsureNoStore(dir);
+    if (options.server.isEmpty())
+        EnsureNoStore(dir);
 
     ImportReport report;
     const QList<Located> located = LocateTables(src);
@@ -414,24 +415,15 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
         converted.push_back(std::move(c));
     }
 
-    NewStore store(dir);
+    StoreBuilder store(dir, options.server);
     {
         QSqlDatabase db = store.Db();
         const PasswordHasher hasher = PasswordHasher::ForStore(db);
         for (Converted& c : converted)
             if (c.table->name == QLatin1String("fio_student"))
                 HashPasswords(c, hasher, report);
-        if (!db.transaction())
-            throw EDatabaseError(db.lastError().text());
-        try {
-            for (const Converted& c : converted)
-                Insert(db, c);
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
-        if (!db.commit())
-            throw EDatabaseError(QStringLiteral("Cannot write the new store: %1").arg(db.lastError().text()));
+        for (const Converted& c : converted)
+            Insert(db, c);
     }
     for (const Converted& c : converted) {
         report.tables.append({c.table->name, c.file, int(c.rows.size()), c.codepage});

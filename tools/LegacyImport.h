@@ -9,6 +9,7 @@
 struct ImportOptions {
     int codepage = 0; // 0: each table's own code page from its header
     legacy::BoundedLimits limits;
+    QString server;   // libpq connection string: the rows go to that server database
 };
 
 struct ImportedTable {

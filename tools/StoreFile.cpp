@@ -1,5 +1,6 @@
 #include "tools/StoreFile.h"
 
+#include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "tools/ToolError.h"
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
 
@@ -105,6 +107,15 @@ StoreHandle::StoreHandle(const QString& file, bool create) : file_(file), connec
     db::OpenStore(file, connection_, create);
 }
 
+std::unique_ptr<StoreHandle> StoreHandle::Server(const QString& conninfo)
+{
+    std::unique_ptr<StoreHandle> h(new StoreHandle);
+    h->connection_ = NextConnectionName();
+    const QSqlDatabase db = db::OpenServer(conninfo, h->connection_, QStringLiteral("The --server connection string"));
+    h->file_ = db::ParseServer(conninfo, QString()).Shown();
+    return h;
+}
+
 StoreHandle::~StoreHandle()
 {
     Close();
@@ -138,13 +149,77 @@ QString ExistingStoreFile(const QString& dir)
 }
 } // namespace
 
-CourseStore::CourseStore(const QString& dir) : StoreHandle(ExistingStoreFile(dir), false)
+CourseStore::CourseStore(const QString& dir) : CourseStore(dir, QString()) {}
+
+CourseStore::CourseStore(const QString& dir, const QString& server)
 {
+    handle_ = server.isEmpty() ? std::make_unique<StoreHandle>(ExistingStoreFile(dir), false)
+                               : StoreHandle::Server(server);
     QStringList missing;
-    if (!schema::IsComplete(Db(), &missing))
+    if (!schema::IsComplete(Db(), &missing)) {
+        if (!server.isEmpty())
+            throw EToolError(QStringLiteral("The server database (%1) is not a complete course store: it has no "
+                                            "table %2. Create the schema with \"uchebnik-admin init --server ...\".")
+                                 .arg(File(), missing.join(QStringLiteral(", "))));
         throw EToolError(QStringLiteral("The store \"%1\" is not a complete course store: it has no table %2. "
                                         "Make a new one with \"uchebnik-admin init\" or \"import\".")
                              .arg(Shown(File()), missing.join(QStringLiteral(", "))));
+    }
+}
+
+StoreBuilder::StoreBuilder(const QString& dir, const QString& server, bool withSalt)
+{
+    if (server.isEmpty()) {
+        file_ = std::make_unique<NewStore>(dir);
+        QSqlDatabase db = file_->Db();
+        if (!withSalt) {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("DELETE FROM \"%1\"").arg(QLatin1String(schema::MetaTable)));
+        }
+        if (!db.transaction())
+            throw EDatabaseError(db::EngineText(db.lastError()));
+        return;
+    }
+    server_ = StoreHandle::Server(server);
+    QSqlDatabase db = server_->Db();
+    const QStringList present = schema::PresentTables(db);
+    if (!present.isEmpty())
+        throw EToolError(QStringLiteral("The server database (%1) already has course tables (%2); a course store "
+                                        "is only created in an empty database. Give a new database.")
+                             .arg(server_->File(), present.join(QStringLiteral(", "))));
+    schema::CheckCaseFolding(db);
+    if (!db.transaction())
+        throw EDatabaseError(db::EngineText(db.lastError()));
+    try {
+        schema::CreateIn(db, withSalt);
+        schema::GrantStudentRights(db);
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+}
+
+StoreBuilder::~StoreBuilder()
+{
+    if (!committed_) {
+        QSqlDatabase db = Db();
+        if (db.isOpen())
+            db.rollback();
+    }
+}
+
+QSqlDatabase StoreBuilder::Db() const
+{
+    return server_ ? server_->Db() : file_->Db();
+}
+
+QString StoreBuilder::Commit()
+{
+    QSqlDatabase db = Db();
+    if (!db.commit())
+        throw EDatabaseError(QStringLiteral("Cannot write the new store: %1").arg(db::EngineText(db.lastError())));
+    committed_ = true;
+    return server_ ? server_->File() : file_->Commit();
 }
 
 void EnsureNoStore(const QString& dir)

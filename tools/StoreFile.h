@@ -15,6 +15,8 @@ QString StoreFileOf(const QString& dir);
 class StoreHandle {
 public:
     StoreHandle(const QString& file, bool create);
+    // A server database named by a libpq connection string or URI (--server).
+    static std::unique_ptr<StoreHandle> Server(const QString& conninfo);
     ~StoreHandle();
     StoreHandle(const StoreHandle&) = delete;
     StoreHandle& operator=(const StoreHandle&) = delete;
@@ -24,16 +26,26 @@ public:
     void Close();
 
 private:
-    QString file_;
+    StoreHandle() = default;
+    QString file_; // the store file, or the server's address for messages
     QString connection_;
 };
 
 // Opens the store of an existing course folder; raises EToolError saying how to make one
 // when there is none, or when it lacks course tables.
-class CourseStore : public StoreHandle {
+class CourseStore {
 public:
     explicit CourseStore(const QString& dir);
+    // The course store of a command: DIR's file, or the server when `server` is given.
+    CourseStore(const QString& dir, const QString& server);
+    QSqlDatabase Db() const { return handle_->Db(); }
+    const QString& File() const { return handle_->File(); }
+
+private:
+    std::unique_ptr<StoreHandle> handle_;
 };
+
+
 
 // Raises EToolError when `dir` already holds a store (or the leftovers of one) that a new
 // store would replace.
@@ -69,3 +81,27 @@ QString CreateEmptyStore(const QString& dir);
 // Removes temporary stores of this process on SIGINT, SIGTERM and SIGHUP (the command-line
 // program installs it; tests do not).
 void InstallTemporaryCleanup();
+
+// A new course store being filled: DIR's file (under a temporary name until Commit) or an
+// empty server database (--server; one with any course table is refused, as is one that
+// does not fold Cyrillic case). The schema is made at once; the rows the caller writes go
+// in one transaction with it on the server, in one transaction after it in a file. On the
+// server the role uchebnik_student gets its rights. Without Commit nothing stays.
+class StoreBuilder {
+public:
+    // `withSalt` false leaves the meta table empty for a copy that brings its own.
+    StoreBuilder(const QString& dir, const QString& server, bool withSalt = true);
+    ~StoreBuilder();
+    StoreBuilder(const StoreBuilder&) = delete;
+    StoreBuilder& operator=(const StoreBuilder&) = delete;
+
+    QSqlDatabase Db() const;
+    bool IsServer() const { return server_ != nullptr; }
+    // Commits; returns where the store is (the file, or the server's address).
+    QString Commit();
+
+private:
+    std::unique_ptr<NewStore> file_;
+    std::unique_ptr<StoreHandle> server_;
+    bool committed_ = false;
+};
