@@ -251,12 +251,12 @@ const QList<Command>& Commands()
                         "  --server CONNINFO  write the rows into that empty server database instead\n"
                         "                 of DIR/uchebnik.sqlite\n"),
          {QStringLiteral("--codepage"), kServerOption}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport},
-        {QStringLiteral("students list"), QStringLiteral("students list DIR | --server CONNINFO"), QStringLiteral("list the students"),
+        {QStringLiteral("students list"), QStringLiteral("students list DIR (--server CONNINFO for DIR)"), QStringLiteral("list the students"),
          QStringLiteral("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
                         "group name and whether a password is set (passwords are never shown).\n"
                         "With --server CONNINFO, those of the server database.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsList, {}, true},
-        {QStringLiteral("students add"), QStringLiteral("students add DIR|--server CONNINFO --fio NAME --group KOD"),
+        {QStringLiteral("students add"), QStringLiteral("students add DIR --fio NAME --group KOD (--server CONNINFO for DIR)"),
          QStringLiteral("add a student; password from standard input"),
          QStringLiteral("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
                         "password is read from standard input (asked twice, without echo, on a\n"
@@ -264,14 +264,14 @@ const QList<Command>& Commands()
                         "same password: the sign-in finds the first of them only. With --server\n"
                         "CONNINFO in place of DIR, in the server database.\n"),
          {QStringLiteral("--fio"), QStringLiteral("--group"), kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsAdd, {}, true},
-        {QStringLiteral("passwd"), QStringLiteral("passwd DIR|--server CONNINFO KOD_STUDENT"),
+        {QStringLiteral("passwd"), QStringLiteral("passwd DIR KOD_STUDENT (--server CONNINFO for DIR)"),
          QStringLiteral("set a student's password from standard input"),
          QStringLiteral("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
                         "read from standard input: one line, taken as it is (blanks count); on a\n"
                         "terminal it is asked twice without echo. With --server CONNINFO in place of\n"
                         "DIR, in the server database.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR"), QStringLiteral("KOD_STUDENT")}, RunPasswd, {}, true},
-        {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR|--server CONNINFO [--student KOD] [--output FILE] [--no-bom]"),
+        {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR [--student KOD] [--output FILE] [--no-bom] (--server CONNINFO for DIR)"),
          QStringLiteral("write the journal as CSV"),
          QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                         "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"

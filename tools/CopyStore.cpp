@@ -63,6 +63,7 @@ int CopyRows(const QSqlDatabase& from, QSqlDatabase& to, const QString& table, c
 
 CopyReport CopyStoreToServer(const QString& dir, const QString& server)
 {
+    db::ParseServer(server, QStringLiteral("The --server connection string")); // a password is refused first
     CourseStore source(dir);
     const QSqlDatabase from = source.Db();
     StoreBuilder target(QString(), server, false);
