@@ -14,7 +14,7 @@
 class PgCluster {
 public:
     struct Options {
-        bool durable; // fsync on: for benchmarks of durable writes
+        bool durable; // fsync on (benchmarks of durable writes); tests run without it
     };
     // The process's cluster, started on first use; null when it cannot be started.
     static PgCluster* Shared(const Options& options = Options{false});

@@ -1,0 +1,50 @@
+// Driver for the concurrency test: one workstation writing journal rows through the data
+// layer, as the course and test windows do. Usage: journal_writer KOD_STUDENT ROWS
+// (the alias file from UCHEBNIK_ALIASES). Prints the number of failed inserts; exit 0
+// when there were none.
+#include "core/Errors.h"
+#include "data/DataSet.h"
+#include "data/DateText.h"
+#include "data/Session.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: journal_writer KOD_STUDENT ROWS\n");
+        return 2;
+    }
+    const int student = QByteArray(argv[1]).toInt();
+    const int rows = QByteArray(argv[2]).toInt();
+    int errors = 0;
+    TQuery q;
+    for (int i = 0; i < rows; ++i) {
+        q.SQL->Clear();
+        // A visit row and a grade row in turn, the statements of the two windows.
+        if (i % 2 == 0) {
+            q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
+            q.SQL->Add(QStringLiteral(" values (") + QString::number(student) + QStringLiteral(",'")
+                       + DateText(QDate::currentDate()) + QStringLiteral("'"));
+            q.SQL->Add(QStringLiteral(",") + QString::number(i) + QStringLiteral(")"));
+        } else {
+            q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "));
+            q.SQL->Add(QStringLiteral(" values (") + QString::number(student) + QStringLiteral(",'")
+                       + DateText(QDate::currentDate()) + QStringLiteral("'"));
+            q.SQL->Add(QStringLiteral(",") + QString::number(i % 5 + 1) + QStringLiteral(",") + QString::number(i)
+                       + QStringLiteral(")"));
+        }
+        try {
+            q.ExecSQL();
+        } catch (const Exception& e) {
+            if (++errors <= 3)
+                std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+        }
+    }
+    db::CloseAll();
+    std::printf("%d\n", errors);
+    return errors == 0 ? 0 : 1;
+}

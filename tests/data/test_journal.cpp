@@ -1,0 +1,47 @@
+// The journal under load: several workstations writing at the same moment lose nothing
+// and see no error, on either store.
+#include "tests/support/CourseFixture.h"
+
+#include <QProcess>
+#include <QtTest>
+#include <memory>
+#include <vector>
+
+class JournalTest : public QObject {
+    Q_OBJECT
+private slots:
+    void eightWorkstationsAtOnce()
+    {
+        constexpr int kWriters = 8;
+        constexpr int kRows = 1000;
+        CourseFixture f;
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int w = 1; w <= kWriters; ++w) {
+            auto p = std::make_unique<QProcess>();
+            p->setProgram(QStringLiteral(UC_JOURNAL_WRITER));
+            p->setArguments({QString::number(w), QString::number(kRows)});
+            writers.push_back(std::move(p));
+        }
+        for (auto& p : writers)
+            p->start();
+        for (auto& p : writers) {
+            QVERIFY(p->waitForFinished(300000));
+            QCOMPARE(p->exitStatus(), QProcess::NormalExit);
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+            QCOMPARE(p->readAllStandardOutput().trimmed(), QByteArray("0"));
+        }
+        QCOMPARE(f.count(QStringLiteral("jurnal")), kWriters * kRows);
+        const QList<QVariantList> perWriter = f.rows(QStringLiteral(
+            "select kod_student, count(*), count(distinct nn_uroka), count(otmetka) from jurnal group by kod_student order by 1"));
+        QCOMPARE(perWriter.size(), kWriters);
+        for (int w = 0; w < kWriters; ++w) {
+            QCOMPARE(perWriter[w][0].toInt(), w + 1);
+            QCOMPARE(perWriter[w][1].toInt(), kRows);
+            QCOMPARE(perWriter[w][2].toInt(), kRows);
+            QCOMPARE(perWriter[w][3].toInt(), kRows / 2);
+        }
+    }
+};
+
+UC_BACKEND_TEST_MAIN(JournalTest)
+#include "test_journal.moc"
