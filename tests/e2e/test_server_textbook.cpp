@@ -1,0 +1,129 @@
+// The textbook on a classroom server, through the real windows: a student signs in, opens
+// a page lesson, hands in a test, and the journal window lists both rows, written and read
+// with a workstation login's rights.
+#include "tests/support/PgCluster.h"
+#include "tests/support/TextbookHarness.h"
+
+#include "data/DateText.h"
+#include "data/Session.h"
+#include "data/Variant.h"
+#include "forms/Unit1.h"
+#include "forms/Unit4.h"
+#include "forms/tes1.h"
+#include "tools/DemoCourse.h"
+#include "widgets/DBGrid.h"
+#include "widgets/DBLookupComboBox.h"
+
+#include <QAbstractItemView>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+namespace {
+
+bool PickEntry(TDBLookupComboBox* list, int index)
+{
+    if (index < 0 || index >= list->count())
+        return false;
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
+        return false;
+    const QModelIndex at = view->model()->index(index, 0);
+    view->scrollTo(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+    return QTest::qWaitFor([&] { return !view->isVisible(); });
+}
+
+int FindEntry(TDBLookupComboBox* list, const QString& text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i) == text)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class ServerTextbookTest : public QObject {
+    Q_OBJECT
+    PgCluster* pg_ = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
+        pg_ = PgCluster::Shared();
+        if (!pg_) {
+            if (!qEnvironmentVariableIsEmpty("CI"))
+                QFAIL(qPrintable(PgCluster::Unavailable()));
+            QSKIP(qPrintable(QStringLiteral("no PostgreSQL cluster: ") + PgCluster::Unavailable()));
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        ResetDateTextLocale();
+        if (pg_)
+            pg_->stop();
+    }
+
+    void pageTestAndJournal()
+    {
+        QTemporaryDir dir;
+        const QString root = dir.filePath(QStringLiteral("course"));
+        const QString database = pg_->createDatabase();
+        CreateDemoCourse(root, pg_->conninfo(database));
+        QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
+        QVERIFY(alias.open(QIODevice::WriteOnly));
+        alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n")
+                        .arg(root, pg_->conninfo(database, pg_->studentLogin()))
+                        .toUtf8());
+        alias.close();
+        qputenv("UCHEBNIK_ALIASES", QFile::encodeName(alias.fileName()));
+        db::CloseAll();
+        {
+            TextbookHarness h;
+            QVERIFY(h.created());
+            QVERIFY(h.signInAndOpen(QStringLiteral("ivanov")));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox1, FindEntry(Form1->DBLookupComboBox1, QStringLiteral("Информатика"))));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox4, 0));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox3, FindEntry(Form1->DBLookupComboBox3, QStringLiteral("Лекция"))));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox3, FindEntry(Form1->DBLookupComboBox3, QStringLiteral("Тест"))));
+            QVERIFY(tes->isVisible());
+            h.boxes().answers.push_back(true); // "hand in?" yes
+            QTest::mouseClick(tes->Button2, Qt::LeftButton);
+            tes->close();
+            QVERIFY2(h.errors().isEmpty(), qPrintable(h.errors().join(QLatin1Char('/'))));
+
+            Form4->Show();
+            QCOMPARE(Form4->Caption(), QStringLiteral("    Студент  -    Иванов Иван Иванович"));
+            QList<QStringList> lines;
+            for (int r = 0; r < Form4->DBGrid1->RowCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < Form4->DBGrid1->Columns().size(); ++c)
+                    cells << Form4->DBGrid1->CellText(r, c);
+                lines << cells;
+            }
+            const QString today = DateText(QDate::currentDate());
+            QCOMPARE(lines.size(), 2);
+            QCOMPARE(lines[0].mid(2, 3), (QStringList{QStringLiteral("Лекция"), today, QString()}));
+            QCOMPARE(lines[1].mid(2, 2), (QStringList{QStringLiteral("Тест"), today}));
+            QVERIFY(!lines[1][4].isEmpty()); // the grade
+            QVERIFY(h.errors().isEmpty());
+        }
+        db::CloseAll();
+        qunsetenv("UCHEBNIK_ALIASES");
+        // Both rows are on the server, with the hidden key in the order they were written.
+        QSqlDatabase owner = db::OpenServer(pg_->conninfo(database), QStringLiteral("e2e-owner"), QStringLiteral("test"));
+        QSqlQuery q(owner);
+        QVERIFY(q.exec(QStringLiteral("select otmetka is null from jurnal order by rowid")));
+        QVERIFY(q.next() && q.value(0).toBool());
+        QVERIFY(q.next() && !q.value(0).toBool());
+        QVERIFY(!q.next());
+    }
+};
+
+UC_GUI_TEST_MAIN(ServerTextbookTest)
+#include "test_server_textbook.moc"
