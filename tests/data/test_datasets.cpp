@@ -544,7 +544,7 @@ private slots:
         QFETCH(bool, gone);
         CourseFixture f;
         SeedBoard(f);
-        f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\n[SECOND]\nPATH=%1\n").arg(f.contentRoot()).toUtf8());
+        f.writeAliasText((f.aliasSection(QStringLiteral("ZUR_MELA")) + f.aliasSection(QStringLiteral("SECOND"))).toUtf8());
         TTable mine, theirs;
         mine.TableName = theirs.TableName = QStringLiteral("Woprosi.db");
         theirs.DatabaseName = QStringLiteral("SECOND");

@@ -308,6 +308,14 @@ QString CourseFixture::writeFile(const QString& relativePath, const QByteArray& 
     return path;
 }
 
+QString CourseFixture::aliasSection(const QString& name) const
+{
+    QString text = QStringLiteral("[%1]\nPATH=%2\n").arg(name, contentRoot());
+    if (server())
+        text += QStringLiteral("SERVER=%1\n").arg(aliasServer_);
+    return text;
+}
+
 void CourseFixture::writeAliasText(const QByteArray& text)
 {
     QFile f(aliasFile());

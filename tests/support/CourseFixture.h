@@ -114,6 +114,9 @@ public:
     // Writes a file under the content root; `relativePath` may use "\" or "/".
     // Missing folders are made. Returns the local path.
     QString writeFile(const QString& relativePath, const QByteArray& content);
+    // An alias section "[name]" naming this fixture's store, PATH first (and SERVER= on
+    // the server backend), for alias files a test writes itself.
+    QString aliasSection(const QString& name) const;
     // Rewrites the alias file with this text (e.g. to test the registry).
     void writeAliasText(const QByteArray& text);
 
