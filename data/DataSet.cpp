@@ -335,8 +335,9 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
     // A statement without parameters goes to the server in one round trip; the others
     // (and every statement on the embedded store) are prepared once per connection.
     if (binds.isEmpty() && engine == db::Engine::Server) {
+        // Not forward-only: the driver would fetch a forward-only result one row per
+        // message; the whole result in one reply is faster for every statement here.
         own = std::make_unique<QSqlQuery>(db);
-        own->setForwardOnly(true);
         if (!own->exec(sql)) {
             db::NoteFailure(db, own->lastError());
             RaiseEngine(own->lastError());

@@ -416,7 +416,8 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
     if (cache.size() >= 64)
         cache.clear();
     auto q = std::make_shared<QSqlQuery>(db);
-    q->setForwardOnly(true);
+    // The server driver fetches a forward-only result row by row: slower for our sizes.
+    q->setForwardOnly(EngineOf(db) != Engine::Server);
     if (!q->prepare(sql)) {
         NoteFailure(db, q->lastError());
         throw EDatabaseError(EngineText(q->lastError()));
