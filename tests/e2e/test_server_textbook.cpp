@@ -69,6 +69,45 @@ private slots:
             pg_->stop();
     }
 
+    // Start-up on a server that cannot be used ends with the fatal box and libpq's reason;
+    // a password in the alias is refused and never shown.
+    void startUpFailures_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("password in SERVER=") << QStringLiteral("host=/tmp dbname=x password=Tajna-42")
+                                             << QStringLiteral("~/.pgpass");
+        QTest::newRow("no such database") << QString() << QStringLiteral("does not exist");
+        QTest::newRow("no schema") << QStringLiteral("empty") << QStringLiteral("relation \"spec\" does not exist");
+    }
+
+    void startUpFailures()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, text);
+        if (server.isEmpty())
+            server = pg_->conninfo(QStringLiteral("uc_nowhere"));
+        else if (server == QLatin1String("empty"))
+            server = pg_->conninfo(pg_->createDatabase());
+        QTemporaryDir dir;
+        QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
+        QVERIFY(alias.open(QIODevice::WriteOnly));
+        alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n").arg(dir.path(), server).toUtf8());
+        alias.close();
+        qputenv("UCHEBNIK_ALIASES", QFile::encodeName(alias.fileName()));
+        db::CloseAll();
+        {
+            TextbookHarness h;
+            QVERIFY(!h.created());
+            const QStringList fatal = h.boxes().texts(RecordingMessageBoxes::Kind::Fatal);
+            QCOMPARE(fatal.size(), 1);
+            QVERIFY2(fatal[0].contains(text), qPrintable(fatal[0]));
+            QVERIFY(!fatal[0].contains(QLatin1String("Tajna")));
+        }
+        db::CloseAll();
+        qunsetenv("UCHEBNIK_ALIASES");
+    }
+
     void pageTestAndJournal()
     {
         QTemporaryDir dir;
