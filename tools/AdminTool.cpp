@@ -223,7 +223,8 @@ const QList<Command>& Commands()
          QStringLiteral("write the journal as CSV"),
          QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                         "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
-                        "that the journal window lists, to standard output or FILE.\n"
+                        "that the journal window lists, to standard output or FILE. A cell that a\n"
+                        "spreadsheet would take for a formula (=, +, -, @ first) gets a ' in front.\n"
                         "\n"
                         "  --student KOD  only this student's rows\n"
                         "  --output FILE  write FILE instead of standard output\n"
