@@ -170,6 +170,11 @@ void Create(QSqlDatabase& db)
         throw EDatabaseError(db.lastError().text());
 }
 
+QString WriteOrder(const QSqlDatabase&, const QString& alias)
+{
+    return alias + QStringLiteral(".rowid");
+}
+
 bool IsComplete(const QSqlDatabase& db, QStringList* missing)
 {
     QSqlQuery q(db);

@@ -26,6 +26,9 @@ QString TableNameOf(const QString& name);
 inline constexpr const char* MetaTable = "store_meta";
 // Creates the tables, indexes and the store's meta data (password salt) in an empty store.
 void Create(QSqlDatabase& db);
+// The expression that orders rows of `table` (as `alias`) as they were written, for
+// ties of one date: SQLite's row id.
+QString WriteOrder(const QSqlDatabase& db, const QString& alias);
 // True when all eleven tables exist.
 bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
 }

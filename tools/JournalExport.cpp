@@ -1,6 +1,7 @@
 #include "tools/JournalExport.h"
 
 #include "core/Errors.h"
+#include "data/Schema.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -53,7 +54,7 @@ int WriteJournalCsv(const QSqlDatabase& db, QIODevice& out, const JournalExportO
         "JOIN wid w ON w.wid = u.wid ");
     if (options.student)
         sql += QStringLiteral("WHERE j.kod_student = ? ");
-    sql += QStringLiteral("ORDER BY f.fio, f.kod_student, d.Disziplina, t.Tema, u.wid, j.data, j.rowid");
+    sql += QStringLiteral("ORDER BY f.fio, f.kod_student, d.Disziplina, t.Tema, u.wid, j.data, ") + schema::WriteOrder(db, QStringLiteral("j"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
