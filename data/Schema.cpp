@@ -55,6 +55,16 @@ const char* const kIndexes[][2] = {
     {"jurnal", "nn_uroka"},
 };
 
+// Indexes over several columns. The results report reads a group's journal rows by
+// student, grade or none, lesson and date from the index alone.
+const struct {
+    const char* name;
+    const char* table;
+    const char* columns[4];
+} kCompositeIndexes[] = {
+    {"ix_jurnal_report", "jurnal", {"kod_student", "otmetka", "nn_uroka", "data"}},
+};
+
 void Exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -161,6 +171,14 @@ void Create(QSqlDatabase& db)
             Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                          .arg(Quoted(QStringLiteral("ix_%1_%2").arg(table, field)), Quoted(table), Quoted(field)));
         }
+        for (const auto& ix : kCompositeIndexes) {
+            QStringList columns;
+            for (const char* c : ix.columns)
+                columns << Quoted(QString::fromLatin1(c));
+            Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                         .arg(Quoted(QString::fromLatin1(ix.name)), Quoted(QString::fromLatin1(ix.table)),
+                              columns.join(QStringLiteral(", "))));
+        }
         PasswordHasher::InitStore(db);
     } catch (...) {
         db.rollback();
@@ -173,6 +191,17 @@ void Create(QSqlDatabase& db)
 QString WriteOrder(const QSqlDatabase&, const QString& alias)
 {
     return alias + QStringLiteral(".rowid");
+}
+
+void PrepareForLargeReads(QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    QSqlQuery q(db);
+    // Without these, every GROUP BY spills to a temporary file and the 2 MB default
+    // cache rereads the journal's index from the file for each group.
+    q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 bool IsComplete(const QSqlDatabase& db, QStringList* missing)

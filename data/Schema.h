@@ -29,6 +29,9 @@ void Create(QSqlDatabase& db);
 // The expression that orders rows of `table` (as `alias`) as they were written, for
 // ties of one date: SQLite's row id.
 QString WriteOrder(const QSqlDatabase& db, const QString& alias);
+// Readies a connection for queries that read much of the journal at once (reports):
+// sorting and grouping in memory and a larger page cache.
+void PrepareForLargeReads(QSqlDatabase& db);
 // True when all eleven tables exist.
 bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
 }

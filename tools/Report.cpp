@@ -16,6 +16,9 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 // A statement with its positional binds; fragments and binds are appended together.
@@ -164,77 +167,40 @@ void ReadStudents(const QSqlDatabase& db, ReportGroup& g)
     }
 }
 
-// The lessons the group is taught (its speciality's disciplines) and every lesson its
-// students have rows for in the period, as the journal window names them: with their
-// discipline, topic and kind.
-void ReadLessons(const QSqlDatabase& db, const ReportOptions& o, const GroupRow& row, ReportGroup& g)
-{
-    Sql sql;
-    sql(QStringLiteral("SELECT u.n_uroka, u.wid, w.wid_dejat, d.Disziplina, t.Tema, u.Path_f FROM urok u "
-                       "JOIN disciplina d ON d.kod_disz = u.kod_disz "
-                       "JOIN tema t ON t.kod_tema = u.kod_tema "
-                       "JOIN wid w ON w.wid = u.wid "
-                       "WHERE u.n_uroka IS NOT NULL AND (u.kod_disz IN (SELECT kod_disz FROM spec_disc WHERE kod_spec = ?) "
-                       "OR u.n_uroka IN (SELECT j.nn_uroka FROM jurnal j WHERE "),
-        {row.spec});
-    sql(InGroup, {g.kod});
-    AddPeriod(sql, QStringLiteral("j.data"), o);
-    sql(QStringLiteral("))"));
-    if (!o.disciplines.isEmpty())
-        sql(QStringLiteral(" AND u.kod_disz IN (%1)").arg(Placeholders(o.disciplines.size())), Values(o.disciplines));
-    sql(QStringLiteral(" ORDER BY d.Disziplina, d.kod_disz, t.Tema, t.kod_tema, u.wid, u.n_uroka, u.nn"));
-    QSqlQuery q = Run(db, sql);
-    QSet<int> seen; // a lesson number listed twice: the journal's rows go to the first
-    while (q.next()) {
-        ReportLesson l;
-        l.nUroka = q.value(0).toInt();
-        if (seen.contains(l.nUroka))
-            continue;
-        seen.insert(l.nUroka);
-        l.wid = q.value(1).toInt();
-        l.kind = q.value(2).toString();
-        l.discipline = q.value(3).toString();
-        l.topic = q.value(4).toString();
-        l.path = q.value(5).toString();
-        (l.wid == 8 ? g.tests : g.lessons).append(l);
-    }
-}
+// What the journal says about a group, by lesson number, before the lessons are known.
+struct Aggregates {
+    QHash<quint64, ReportCell> cells;           // (student, lesson)
+    QHash<int, QPair<int, int>> visits;         // lesson -> students, visit rows
+    QList<QPair<QDate, int>> perDay;            // day, visit rows
+    QSet<int> lessons;                          // every lesson number met
+};
 
-// Last grade, best grade and attempts per student and test, in one pass of the engine.
-void ReadGrades(const QSqlDatabase& db, const ReportOptions& o, ReportGroup& g)
+// Last grade, best grade and attempts per student and lesson, in one pass of the engine;
+// then visits per lesson and per day and lesson.
+Aggregates ReadAggregates(const QSqlDatabase& db, const ReportOptions& o, const ReportGroup& g)
 {
-    Sql sql;
-    sql(QStringLiteral("SELECT r.kod_student, r.nn_uroka, COUNT(*), MAX(r.otmetka), "
-                       "MAX(CASE WHEN r.latest = 1 THEN r.otmetka END) FROM ("
-                       "SELECT j.kod_student, j.nn_uroka, j.otmetka, ROW_NUMBER() OVER ("
-                       "PARTITION BY j.kod_student, j.nn_uroka ORDER BY j.data IS NULL, j.data DESC, %1 DESC) AS latest "
-                       "FROM jurnal j WHERE ")
-            .arg(schema::WriteOrder(db, QStringLiteral("j"))));
-    sql(InGroup, {g.kod});
-    sql(QStringLiteral(" AND j.otmetka IS NOT NULL"));
-    AddPeriod(sql, QStringLiteral("j.data"), o);
-    sql(QStringLiteral(") r GROUP BY r.kod_student, r.nn_uroka"));
-    QSet<int> tests;
-    for (const ReportLesson& t : g.tests)
-        tests.insert(t.nUroka);
-    QSqlQuery q = Run(db, sql);
+    Aggregates a;
+    Sql grades;
+    grades(QStringLiteral("SELECT r.kod_student, r.nn_uroka, COUNT(*), MAX(r.otmetka), "
+                          "MAX(CASE WHEN r.latest = 1 THEN r.otmetka END) FROM ("
+                          "SELECT j.kod_student, j.nn_uroka, j.otmetka, ROW_NUMBER() OVER ("
+                          "PARTITION BY j.kod_student, j.nn_uroka ORDER BY j.data IS NULL, j.data DESC, %1 DESC) AS latest "
+                          "FROM jurnal j WHERE ")
+               .arg(schema::WriteOrder(db, QStringLiteral("j"))));
+    grades(InGroup, {g.kod});
+    grades(QStringLiteral(" AND j.otmetka IS NOT NULL"));
+    AddPeriod(grades, QStringLiteral("j.data"), o);
+    grades(QStringLiteral(") r GROUP BY r.kod_student, r.nn_uroka"));
+    QSqlQuery q = Run(db, grades);
     while (q.next()) {
-        const int test = q.value(1).toInt();
-        if (!tests.contains(test))
-            continue;
+        const int lesson = q.value(1).toInt();
+        a.lessons.insert(lesson);
         ReportCell c;
         c.attempts = q.value(2).toInt();
         c.best = q.value(3).toInt();
         c.last = q.value(4).toInt();
-        g.cells.insert(ReportGroup::CellKey(q.value(0).toInt(), test), c);
+        a.cells.insert(ReportGroup::CellKey(q.value(0).toInt(), lesson), c);
     }
-}
-
-void ReadVisits(const QSqlDatabase& db, const ReportOptions& o, ReportGroup& g)
-{
-    QHash<int, ReportLesson*> lessons;
-    for (ReportLesson& l : g.lessons)
-        lessons.insert(l.nUroka, &l);
 
     Sql perLesson;
     perLesson(QStringLiteral("SELECT j.nn_uroka, COUNT(DISTINCT j.kod_student), COUNT(*) FROM jurnal j WHERE "));
@@ -242,25 +208,120 @@ void ReadVisits(const QSqlDatabase& db, const ReportOptions& o, ReportGroup& g)
     perLesson(QStringLiteral(" AND j.otmetka IS NULL"));
     AddPeriod(perLesson, QStringLiteral("j.data"), o);
     perLesson(QStringLiteral(" GROUP BY j.nn_uroka"));
-    QSqlQuery q = Run(db, perLesson);
-    while (q.next())
-        if (ReportLesson* l = lessons.value(q.value(0).toInt())) {
-            l->students = q.value(1).toInt();
-            l->visits = q.value(2).toInt();
-        }
+    QSqlQuery v = Run(db, perLesson);
+    while (v.next()) {
+        const int lesson = v.value(0).toInt();
+        a.lessons.insert(lesson);
+        a.visits.insert(lesson, {v.value(1).toInt(), v.value(2).toInt()});
+    }
 
+    // Visits per day to the lessons of the chosen disciplines (any but tests) that exist.
     Sql perDay;
-    perDay(QStringLiteral("SELECT j.data, j.nn_uroka, COUNT(*) FROM jurnal j WHERE "));
+    perDay(QStringLiteral("SELECT j.data, COUNT(*) FROM jurnal j WHERE "));
     perDay(InGroup, {g.kod});
     perDay(QStringLiteral(" AND j.otmetka IS NULL AND j.data IS NOT NULL"));
     AddPeriod(perDay, QStringLiteral("j.data"), o);
-    perDay(QStringLiteral(" GROUP BY j.data, j.nn_uroka"));
+    perDay(QStringLiteral(" AND j.nn_uroka IN (SELECT n_uroka FROM urok WHERE wid <> 8"));
+    if (!o.disciplines.isEmpty())
+        perDay(QStringLiteral(" AND kod_disz IN (%1)").arg(Placeholders(o.disciplines.size())), Values(o.disciplines));
+    perDay(QStringLiteral(") GROUP BY j.data"));
     QSqlQuery d = Run(db, perDay);
-    while (d.next()) {
-        const QDate day = DateOf(d.value(0));
-        if (day.isValid() && lessons.contains(d.value(1).toInt()))
-            g.visitsPerDay[day] += d.value(2).toInt();
+    while (d.next())
+        a.perDay.append({DateOf(d.value(0)), d.value(1).toInt()});
+    return a;
+}
+
+// The lessons the group is taught (its speciality's disciplines) and every other lesson
+// its students have rows for, as the journal window names them: with their discipline,
+// topic and kind.
+void ReadLessons(const QSqlDatabase& db, const ReportOptions& o, const GroupRow& row, const Aggregates& a, ReportGroup& g)
+{
+    const QString select = QStringLiteral("SELECT u.n_uroka, u.wid, w.wid_dejat, d.Disziplina, t.Tema, u.Path_f, "
+                                          "d.kod_disz, t.kod_tema, u.nn FROM urok u "
+                                          "JOIN disciplina d ON d.kod_disz = u.kod_disz "
+                                          "JOIN tema t ON t.kod_tema = u.kod_tema "
+                                          "JOIN wid w ON w.wid = u.wid WHERE ");
+    const auto chosen = [&](Sql& sql) {
+        if (!o.disciplines.isEmpty())
+            sql(QStringLiteral(" AND u.kod_disz IN (%1)").arg(Placeholders(o.disciplines.size())), Values(o.disciplines));
+    };
+    struct Row {
+        ReportLesson lesson;
+        int disz, tema, nn;
+    };
+    QList<Row> rows;
+    const auto read = [&](QSqlQuery& q) {
+        while (q.next()) {
+            Row r;
+            r.lesson.nUroka = q.value(0).toInt();
+            r.lesson.wid = q.value(1).toInt();
+            r.lesson.kind = q.value(2).toString();
+            r.lesson.discipline = q.value(3).toString();
+            r.lesson.topic = q.value(4).toString();
+            r.lesson.path = q.value(5).toString();
+            r.disz = q.value(6).toInt();
+            r.tema = q.value(7).toInt();
+            r.nn = q.value(8).toInt();
+            rows.append(r);
+        }
+    };
+    Sql taught;
+    taught(select + QStringLiteral("u.kod_disz IN (SELECT kod_disz FROM spec_disc WHERE kod_spec = ?) "
+                                   "AND u.n_uroka IS NOT NULL"),
+           {row.spec});
+    chosen(taught);
+    QSqlQuery q = Run(db, taught);
+    read(q);
+    // Lessons outside the speciality that the journal names: few, looked up by number.
+    QSet<int> known;
+    for (const Row& r : rows)
+        known.insert(r.lesson.nUroka);
+    QList<int> others;
+    for (int n : a.lessons)
+        if (!known.contains(n))
+            others << n;
+    std::sort(others.begin(), others.end());
+    for (qsizetype at = 0; at < others.size(); at += 500) {
+        const QList<int> part = others.mid(at, 500);
+        Sql more;
+        more(select + QStringLiteral("u.n_uroka IN (%1)").arg(Placeholders(part.size())), Values(part));
+        chosen(more);
+        QSqlQuery m = Run(db, more);
+        read(m);
     }
+    // The journal window's order: discipline, topic, kind.
+    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+        return std::tie(x.lesson.discipline, x.disz, x.lesson.topic, x.tema, x.lesson.wid, x.lesson.nUroka, x.nn)
+            < std::tie(y.lesson.discipline, y.disz, y.lesson.topic, y.tema, y.lesson.wid, y.lesson.nUroka, y.nn);
+    });
+    QSet<int> seen; // a lesson number listed twice: the journal's rows go to the first
+    for (const Row& r : rows) {
+        if (seen.contains(r.lesson.nUroka))
+            continue;
+        seen.insert(r.lesson.nUroka);
+        (r.lesson.wid == 8 ? g.tests : g.lessons).append(r.lesson);
+    }
+}
+
+// The figures of the listed lessons: grades of tests, visits of every other lesson.
+void Attach(const Aggregates& a, ReportGroup& g)
+{
+    QSet<int> tests;
+    for (const ReportLesson& t : g.tests)
+        tests.insert(t.nUroka);
+    for (auto it = a.cells.cbegin(); it != a.cells.cend(); ++it)
+        if (tests.contains(int(quint32(it.key()))))
+            g.cells.insert(it.key(), it.value());
+    for (ReportLesson& l : g.lessons) {
+        const auto v = a.visits.constFind(l.nUroka);
+        if (v != a.visits.constEnd()) {
+            l.students = v->first;
+            l.visits = v->second;
+        }
+    }
+    for (const auto& [day, rows] : a.perDay)
+        if (day.isValid())
+            g.visitsPerDay[day] += rows;
 }
 
 // Questions without an answer, oldest first; with chosen groups, those their students asked.
@@ -311,9 +372,9 @@ ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, c
         g.name = row.name;
         g.speciality = row.speciality;
         ReadStudents(db, g);
-        ReadLessons(db, options, row, g);
-        ReadGrades(db, options, g);
-        ReadVisits(db, options, g);
+        const Aggregates a = ReadAggregates(db, options, g);
+        ReadLessons(db, options, row, a, g);
+        Attach(a, g);
         r.groups.append(std::move(g));
     }
     r.questions = ReadQuestions(db, options, r.groups);
@@ -337,7 +398,9 @@ int WriteReport(const QString& dir, const ReportOptions& options, const QString&
     ReportData report;
     {
         CourseStore store(dir);
-        report = ComputeReport(store.Db(), options, QDir::toNativeSeparators(QDir(dir).absolutePath()));
+        QSqlDatabase db = store.Db();
+        schema::PrepareForLargeReads(db);
+        report = ComputeReport(db, options, QDir::toNativeSeparators(QDir(dir).absolutePath()));
     }
     const QByteArray html = ReportHtml(report);
     QSaveFile out(file);
