@@ -402,9 +402,10 @@ int WriteReport(const QString& dir, const ReportOptions& options, const QString&
         schema::PrepareForLargeReads(db);
         report = ComputeReport(db, options, QDir::toNativeSeparators(QDir(dir).absolutePath()));
     }
-    const QByteArray html = ReportHtml(report);
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(html) != html.size() || !out.commit())
+    if (out.open(QIODevice::WriteOnly))
+        WriteReportHtml(report, out);
+    if (!out.commit())
         throw EToolError(QCoreApplication::translate("Report", "Cannot write \"%1\": %2")
                              .arg(QDir::toNativeSeparators(file), out.errorString()));
     return int(report.groups.size());

@@ -3,6 +3,7 @@
 #include "data/DateText.h"
 #include "tools/SvgChart.h"
 
+#include <QBuffer>
 #include <QLocale>
 
 #include <cmath>
@@ -324,8 +325,22 @@ void Board(QString& h, const ReportData& r)
 
 QByteArray ReportHtml(const ReportData& r)
 {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteReportHtml(r, buffer);
+    return bytes;
+}
+
+void WriteReportHtml(const ReportData& r, QIODevice& out)
+{
     QString h;
-    h.reserve(64 * 1024);
+    h.reserve(512 * 1024);
+    // Written a group at a time: a whole school's page is hundreds of megabytes.
+    const auto flush = [&] {
+        out.write(h.toUtf8());
+        h.clear();
+    };
     h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"/>"
                         "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
                         "style-src 'unsafe-inline'; img-src data:\"/>"
@@ -358,9 +373,10 @@ QByteArray ReportHtml(const ReportData& r)
         VisitsTable(h, g);
         VisitsPerDay(h, r, g);
         h += QStringLiteral("</section>");
+        flush();
     }
     Board(h, r);
     h += QStringLiteral("<footer>Составлено программой uchebnik-admin по журналу и доске вопросов курса.</footer>"
                         "</body></html>\n");
-    return h.toUtf8();
+    flush();
 }
