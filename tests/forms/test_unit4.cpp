@@ -331,7 +331,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral(
             "select d.Disziplina, t.Tema, w.wid_dejat, j.data, j.otmetka, u.wid from jurnal j "
             "join urok u on u.n_uroka=j.nn_uroka join disciplina d on d.kod_disz=u.kod_disz "
-            "join tema t on t.kod_tema=u.kod_tema join wid w on w.wid=u.wid where j.kod_student=1")));
+            "join tema t on t.kod_tema=u.kod_tema join wid w on w.wid=u.wid where j.kod_student=1 order by j.data, j.rowid")));
         struct Line {
             QStringList cells;
             int wid;
