@@ -60,6 +60,16 @@ const char* const kIndexes[][2] = {
     {"jurnal", "nn_uroka"},
 };
 
+// Indexes over several columns. The results report reads a group's journal rows by
+// student, grade or none, lesson and date from the index alone.
+const struct {
+    const char* name;
+    const char* table;
+    const char* columns[4];
+} kCompositeIndexes[] = {
+    {"ix_jurnal_report", "jurnal", {"kod_student", "otmetka", "nn_uroka", "data"}},
+};
+
 void Exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -211,6 +221,14 @@ void CreateIn(QSqlDatabase& db, bool withSalt)
             Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                          .arg(Name(QStringLiteral("ix_%1_%2").arg(table, field), e), Name(table, e), Name(field, e)));
         }
+        for (const auto& ix : kCompositeIndexes) {
+            QStringList columns;
+            for (const char* c : ix.columns)
+                columns << Name(QString::fromLatin1(c), e);
+            Exec(db, QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                         .arg(Name(QString::fromLatin1(ix.name), e), Name(QString::fromLatin1(ix.table), e),
+                              columns.join(QStringLiteral(", "))));
+        }
         if (withSalt)
             PasswordHasher::InitStore(db);
         else
@@ -218,6 +236,23 @@ void CreateIn(QSqlDatabase& db, bool withSalt)
         if (e == db::Engine::Server)
             CreateSignInFunction(db);
     }
+}
+
+QString WriteOrder(const QSqlDatabase&, const QString& alias)
+{
+    // SQLite's own row id; on the server the hidden serial column of the same name.
+    return alias + QLatin1Char('.') + QLatin1String(RowKey);
+}
+
+void PrepareForLargeReads(QSqlDatabase& db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return;
+    QSqlQuery q(db);
+    // Without these, every GROUP BY spills to a temporary file and the 2 MB default
+    // cache rereads the journal's index from the file for each group.
+    q.exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
 }
 
 QStringList PresentTables(const QSqlDatabase& db)

@@ -38,6 +38,12 @@ inline constexpr const char* StudentRole = "uchebnik_student";
 void Create(QSqlDatabase& db, bool withSalt = true);
 // The same inside the caller's transaction.
 void CreateIn(QSqlDatabase& db, bool withSalt = true);
+// The expression that orders rows of `table` (as `alias`) as they were written, for
+// ties of one date: SQLite's row id, the hidden serial key on the server.
+QString WriteOrder(const QSqlDatabase& db, const QString& alias);
+// Readies a connection for queries that read much of the journal at once (reports):
+// sorting and grouping in memory and a larger page cache.
+void PrepareForLargeReads(QSqlDatabase& db);
 // True when all eleven tables exist.
 bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
 // The course tables (and the meta table) that exist in the store, as the store names them.

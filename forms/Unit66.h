@@ -20,7 +20,7 @@ class TDataSource;
 
 // The question board on the live table of questions: the list with its filter on the
 // left, the current question with its answer and the commands on the right. The memos
-// Wopros and Otwet are stored as RTF (widgets/RtfText.h).
+// Wopros and Otwet are stored as RTF (data/RtfText.h).
 class TForm66 : public TForm {
     Q_OBJECT
 public:

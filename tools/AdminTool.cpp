@@ -9,10 +9,12 @@
 #include "tools/JournalExport.h"
 #include "tools/LegacyImport.h"
 #include "tools/PasswordInput.h"
+#include "tools/Report.h"
 #include "tools/StoreFile.h"
 #include "tools/Students.h"
 #include "tools/ToolError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QMap>
 #include <QSaveFile>
@@ -211,6 +213,24 @@ int RunCopyStore(const Args& a, const AdminIo& io)
     return kExitOk;
 }
 
+int RunReport(const Args& a, const AdminIo& io)
+{
+    if (!a.values.contains(QStringLiteral("--output")))
+        throw EUsageError(QCoreApplication::translate("Report", "Where to write the report is missing: give --output FILE.html."));
+    ReportOptions options;
+    options.groups = a.lists.value(QStringLiteral("--group"));
+    for (const QString& d : a.lists.value(QStringLiteral("--discipline")))
+        options.disciplines << WholeNumber(d, QStringLiteral("--discipline"));
+    if (a.values.contains(QStringLiteral("--from")))
+        options.from = ReportDate(a.values.value(QStringLiteral("--from")), QStringLiteral("--from"));
+    if (a.values.contains(QStringLiteral("--to")))
+        options.to = ReportDate(a.values.value(QStringLiteral("--to")), QStringLiteral("--to"));
+    const QString file = a.values.value(QStringLiteral("--output"));
+    const int groups = WriteReport(a.positional.value(0), a.values.value(kServerOption), options, file);
+    io.Err(QCoreApplication::translate("Report", "Report on %n group(s) written to %1\n", nullptr, groups).arg(Shown(file)));
+    return kExitOk;
+}
+
 const QList<Command>& Commands()
 {
     static const QList<Command> commands = QList<Command>{
@@ -275,7 +295,8 @@ const QList<Command>& Commands()
          QStringLiteral("write the journal as CSV"),
          QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                         "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
-                        "that the journal window lists, to standard output or FILE.\n"
+                        "that the journal window lists, to standard output or FILE. A cell that a\n"
+                        "spreadsheet would take for a formula (=, +, -, @ first) gets a ' in front.\n"
                         "\n"
                         "  --student KOD  only this student's rows\n"
                         "  --output FILE  write FILE instead of standard output\n"
@@ -291,6 +312,27 @@ const QList<Command>& Commands()
                         "included, so students keep their passwords. Every table's row count is checked\n"
                         "before the copy is committed.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunCopyStore},
+        {QStringLiteral("report"),
+         QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] --output FILE.html"),
+         QCoreApplication::translate("Report", "write the results report of groups as an HTML page"),
+         QCoreApplication::translate("Report",
+                                     "Writes one self-contained HTML page in Russian about the groups' results in the\n"
+                                     "period: per group the last and best grade and attempts of each student on each\n"
+                                     "test, the averages, the grade distribution of each test, how many students\n"
+                                     "opened each lesson (lessons nobody opened are marked) and the visits per day;\n"
+                                     "then the questions on the board that wait for an answer, oldest first. The page\n"
+                                     "needs no network and no script and prints on A4.\n"
+                                     "\n"
+                                     "  --group G         a group, by kod_gruppa or name; repeat for several\n"
+                                     "                    (default: every group)\n"
+                                     "  --discipline KOD  only this discipline (a kod_disz); repeat for several\n"
+                                     "  --from DATE       first day of the period, inclusive\n"
+                                     "  --to DATE         last day of the period, inclusive\n"
+                                     "                    (DATE: 2026-12-01 or the locale's short format)\n"
+                                     "  --output FILE     the page to write\n"
+                                     "  --server CONNINFO in place of DIR: the rows of the server database\n"),
+         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--output"), kServerOption}, {}, {QStringLiteral("DIR")}, RunReport,
+         {QStringLiteral("--group"), QStringLiteral("--discipline")}, true},
     } + CourseCheckCommands() + CourseBuildCommands();
     return commands;
 }

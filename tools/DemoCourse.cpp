@@ -2,10 +2,12 @@
 #include "tools/StoreFile.h"
 
 #include "data/Passwords.h"
+#include "data/RtfText.h"
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "tools/ToolError.h"
 
+#include <QDate>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -170,6 +172,61 @@ void Fill(QSqlDatabase& db)
         Exec(db, QStringLiteral("insert into fio_uch (fio_uch) values (?)"), {U(teacher)});
 }
 
+// Four weeks of study before the day the demo is made, so that the journal window and
+// the results report have something to show. Fixed patterns, no chance: every demo is
+// the same relative to its day. Some lessons are left unopened on purpose (the audio
+// lesson and optics for the programmers; video, audio and the second reference for the
+// economists), Smirnov never hands in the test.
+void FillHistory(QSqlDatabase& db, const QDate& today)
+{
+    struct Study {
+        int student;
+        QList<int> lessons;            // the ones the student opens, in turn
+        int everyNthDay;               // 1: each school day
+        QList<QPair<int, int>> grades; // school day (counted from the first), grade of the test
+    };
+    const QList<int> programmers {1, 2, 3, 4, 7, 8, 9, 10};
+    const QList<int> economists {1, 2, 3, 7, 12, 13};
+    const QList<Study> studies {
+        {1, programmers, 1, {{3, 3}, {9, 4}, {14, 4}}},
+        {2, programmers, 1, {{5, 5}}},
+        {3, programmers, 3, {{7, 2}, {13, 3}}},
+        {4, economists, 1, {{6, 4}, {12, 5}}},
+        {5, economists, 2, {}},
+    };
+    QList<QDate> days; // the school days of the four weeks before `today`
+    for (QDate d = today.addDays(-28); d < today; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            days << d;
+    const QString insert = QStringLiteral("insert into jurnal (kod_student, data, otmetka, nn_uroka) values (?, ?, ?, ?)");
+    constexpr int Test = 6;
+    for (const Study& s : studies) {
+        int next = s.student * 3; // each student starts elsewhere in the list
+        for (int day = 0; day < days.size(); ++day) {
+            if (day % s.everyNthDay == 0) {
+                const int opened = 1 + (s.student + day) % 3;
+                for (int k = 0; k < opened; ++k)
+                    Exec(db, insert, {s.student, days[day], QVariant(), s.lessons[next++ % s.lessons.size()]});
+            }
+            for (const auto& [when, grade] : s.grades)
+                if (when == day)
+                    Exec(db, insert, {s.student, days[day], grade, Test});
+        }
+    }
+
+    const QString question = QStringLiteral("insert into Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) values (?, ?, ?, ?, ?)");
+    Exec(db, question,
+         {U("Смирнова Елена Викторовна"), U("Петрова Анна Сергеевна"), days[2],
+          MemoValue(U("Чем оперативная память отличается от постоянной?")),
+          MemoValue(U("Оперативная память теряет данные при выключении, постоянная — нет."))});
+    Exec(db, question,
+         {U("Смирнова Елена Викторовна"), U("Сидоров Пётр Алексеевич"), days[8],
+          MemoValue(U("Можно ли пересдать тест, если оценка меня не устраивает?")), QVariant()});
+    Exec(db, question,
+         {U("Орлов Дмитрий Николаевич"), U("Кузнецова Мария Олеговна"), days[15],
+          MemoValue(U("Где найти задачи к теме «Спрос и предложение»?")), QVariant()});
+}
+
 } // namespace
 
 void CreateDemoCourse(const QString& dir, const QString& server)
@@ -210,6 +267,7 @@ void CreateDemoCourse(const QString& dir, const QString& server)
             if (!db.transaction())
                 throw EToolError(db.lastError().text());
             Fill(db);
+            FillHistory(db, QDate::currentDate());
             if (!db.commit())
                 throw EToolError(QStringLiteral("Cannot write the demo course: %1").arg(db.lastError().text()));
         } catch (...) {

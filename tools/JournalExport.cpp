@@ -1,6 +1,7 @@
 #include "tools/JournalExport.h"
 
 #include "core/Errors.h"
+#include "data/Schema.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -9,13 +10,19 @@
 
 QString CsvField(const QString& text)
 {
-    const bool quote = text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
+    // Names and questions come from students: a cell a spreadsheet would run as a formula
+    // gets a quote mark in front, which shows it as text.
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    const bool formula = !text.isEmpty() && formulaStarts.contains(text.front());
+    const bool quote = formula || text.contains(QLatin1Char(',')) || text.contains(QLatin1Char('"'))
         || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))
         || (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()));
     if (!quote)
         return text;
     QString s = text;
     s.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    if (formula)
+        s.prepend(QLatin1Char('\''));
     return QLatin1Char('"') + s + QLatin1Char('"');
 }
 
@@ -47,7 +54,7 @@ int WriteJournalCsv(const QSqlDatabase& db, QIODevice& out, const JournalExportO
         "JOIN wid w ON w.wid = u.wid ");
     if (options.student)
         sql += QStringLiteral("WHERE j.kod_student = ? ");
-    sql += QStringLiteral("ORDER BY f.fio, f.kod_student, d.Disziplina, t.Tema, u.wid, j.data, j.rowid");
+    sql += QStringLiteral("ORDER BY f.fio, f.kod_student, d.Disziplina, t.Tema, u.wid, j.data, ") + schema::WriteOrder(db, QStringLiteral("j"));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))

@@ -1,7 +1,7 @@
 #include "widgets/DBRichEdit.h"
 
 #include "data/DataSet.h"
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 TDBRichEdit::TDBRichEdit(QWidget* parent) : QTextEdit(parent)
 {

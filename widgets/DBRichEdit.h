@@ -8,7 +8,7 @@
 // Shows one memo field of its data source's current row as text and, unless read-only,
 // edits it: a change by the user puts the table into edit state (Edit, which on an
 // empty table starts an insert) and writes the field. The stored form is RTF (see
-// RtfText.h): what is shown is the memo's text, what is written is the RTF of the
+// data/RtfText.h): what is shown is the memo's text, what is written is the RTF of the
 // edited text (null when it is empty). Memos holding plain text are shown as they are.
 class TDBRichEdit : public QTextEdit, public TFieldDataProperties {
     Q_OBJECT

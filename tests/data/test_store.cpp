@@ -274,7 +274,7 @@ private slots:
             << QStringLiteral("select * from fio_student.db f, jurnal.db j, wid.db w, urok.db u, Disciplina.DB d,tema.db t \n"
                               "where (f.kod_student=j.kod_student)and(j.nn_uroka=u.n_uroka)and(u.kod_disz=d.kod_disz)and(t.kod_tema=u.kod_tema)\n"
                               "and(j.kod_student=17)\nand(u.wid=w.wid)\n order by disziplina,tema,wid,data ")
-            << QStringLiteral("ix_jurnal_kod_student");
+            << QStringLiteral("ix_jurnal_report (kod_student=?)"); // the covering index of the report answers it
     }
 
     void lookupsUseIndexes()

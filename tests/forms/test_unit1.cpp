@@ -1006,7 +1006,7 @@ private slots:
             QCOMPARE(entries(Form1->DBLookupComboBox1),
                      QStringList({QStringLiteral("Информатика"), QStringLiteral("Основы программирования"), QStringLiteral("Физика")}));
             std::map<int, int> kinds; // wid -> lessons opened
-            QStringList expected;
+            QStringList expected = journalRows(); // the demo's weeks of study come first
             for (int d = 0; d < Form1->DBLookupComboBox1->count(); ++d) {
                 clickEntry(Form1->DBLookupComboBox1, d);
                 for (int t = 0; t < Form1->DBLookupComboBox4->count(); ++t) {

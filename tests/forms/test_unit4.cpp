@@ -309,6 +309,14 @@ private slots:
     void demoCourseJournal()
     {
         DemoCourse demo;
+        // The demo comes with weeks of study; this run adds one grade to them.
+        const auto graded = [&] {
+            QSqlDatabase db = db::OpenStore(demo.root + QStringLiteral("/uchebnik.sqlite"), QStringLiteral("demo-graded"), false);
+            QSqlQuery c(db);
+            c.exec(QStringLiteral("select count(*) from jurnal where kod_student=1 and otmetka is not null"));
+            return c.next() ? c.value(0).toInt() : -1;
+        };
+        const int gradedBefore = graded();
         TextbookHarness h;
         QVERIFY(h.signInAndOpen(QStringLiteral("ivanov")));
         const int opened = StudyDemoCourse(h);
@@ -323,7 +331,7 @@ private slots:
         QVERIFY(q.exec(QStringLiteral(
             "select d.Disziplina, t.Tema, w.wid_dejat, j.data, j.otmetka, u.wid from jurnal j "
             "join urok u on u.n_uroka=j.nn_uroka join disciplina d on d.kod_disz=u.kod_disz "
-            "join tema t on t.kod_tema=u.kod_tema join wid w on w.wid=u.wid where j.kod_student=1")));
+            "join tema t on t.kod_tema=u.kod_tema join wid w on w.wid=u.wid where j.kod_student=1 order by j.data, j.rowid")));
         struct Line {
             QStringList cells;
             int wid;
@@ -351,8 +359,9 @@ private slots:
         for (const Line& l : expected)
             lines << l.cells;
         QCOMPARE(gridLines(Form4->DBGrid1), lines);
-        // One graded row: the test handed in.
-        QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const QStringList& l) { return !l[4].isEmpty(); }), 1);
+        // One more graded row: the test handed in.
+        QCOMPARE(std::count_if(lines.begin(), lines.end(), [](const QStringList& l) { return !l[4].isEmpty(); }),
+                 gradedBefore + 1);
     }
 
     void gridRowsAreReadOnly()

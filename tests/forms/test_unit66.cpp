@@ -14,7 +14,7 @@
 #include "widgets/DBLookupComboBox.h"
 #include "widgets/DBRichEdit.h"
 #include "widgets/DBText.h"
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>

@@ -140,6 +140,7 @@ private slots:
     void csvField_data();
     void csvField();
     void exportOpensInASpreadsheet();
+    void exportFormulaCellsAsText();
     void importReportsAndNeverPrintsPasswords();
     void theProgramItself();
 
@@ -369,22 +370,34 @@ void AdminCliTest::csvField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "Иванов" << "Иванов";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
-    QTest::newRow("leading blank") << " a" << "\" a\"";
-    QTest::newRow("inner blank") << "a b" << "a b";
+    QTest::addColumn<QString>("shown"); // what a spreadsheet shows
+    QTest::newRow("plain") << "Иванов" << "Иванов" << "Иванов";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("comma") << "a,b" << "\"a,b\"" << "a,b";
+    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"" << "say \"hi\"";
+    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"" << "a\nb";
+    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"" << "a\rb";
+    QTest::newRow("leading blank") << " a" << "\" a\"" << " a";
+    QTest::newRow("inner blank") << "a b" << "a b" << "a b";
+    // Cells a spreadsheet would run as a formula: a quote mark in front, inside the quotes.
+    QTest::newRow("equals") << "=1+1" << "\"'=1+1\"" << "'=1+1";
+    QTest::newRow("plus") << "+7 999" << "\"'+7 999\"" << "'+7 999";
+    QTest::newRow("minus") << "-2" << "\"'-2\"" << "'-2";
+    QTest::newRow("at") << "@SUM(A1)" << "\"'@SUM(A1)\"" << "'@SUM(A1)";
+    QTest::newRow("tab") << "\t=x" << "\"'\t=x\"" << "'\t=x";
+    QTest::newRow("carriage return first") << "\r=x" << "\"'\r=x\"" << "'\r=x";
+    QTest::newRow("formula with quote and comma") << "=HYPERLINK(\"x\",1)" << "\"'=HYPERLINK(\"\"x\"\",1)\""
+                                                  << "'=HYPERLINK(\"x\",1)";
+    QTest::newRow("sign inside") << "a=b-c" << "a=b-c" << "a=b-c";
 }
 
 void AdminCliTest::csvField()
 {
     QFETCH(QString, text);
     QFETCH(QString, field);
+    QFETCH(QString, shown);
     QCOMPARE(CsvField(text), field);
-    QCOMPARE(ParseCsv(field + QStringLiteral("\r\n")), (QList<QStringList> {{text}}));
+    QCOMPARE(ParseCsv(field + QStringLiteral("\r\n")), (QList<QStringList> {{shown}}));
 }
 
 void AdminCliTest::exportOpensInASpreadsheet()
@@ -437,6 +450,31 @@ void AdminCliTest::exportOpensInASpreadsheet()
     QFile csv(file);
     QVERIFY(csv.open(QIODevice::ReadOnly));
     QCOMPARE(csv.readAll(), bytes);
+}
+
+// Names, topics and kinds that a spreadsheet would run as formulas come out as text.
+void AdminCliTest::exportFormulaCellsAsText()
+{
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    f.addSpec(1, QStringLiteral("Спец"));
+    f.addGroup(10, QStringLiteral("П-1"), 1);
+    f.addStudent(1, QStringLiteral("=HYPERLINK(\"http://x\",\"Иванов\")"), 10, QStringLiteral("a"));
+    f.addStudent(2, QStringLiteral("@Петров"), 10, QStringLiteral("b"));
+    f.addDiscipline(5, QStringLiteral("+Физика"));
+    f.addTopic(7, QStringLiteral("-Оптика"), 5);
+    f.addKind(1, QStringLiteral("\tЛекция"));
+    f.addLesson({.nn = 1, .nUroka = 1, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = QStringLiteral("a.htm"), .kolWo = {}});
+    f.addJournal(1, QDate(2026, 3, 2), QVariant(), 1);
+    f.addJournal(2, QDate(2026, 3, 3), 4, 1);
+
+    const Result r = Run({"export-journal", f.root(), "--no-bom"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.outBytes,
+             QStringLiteral("student,discipline,topic,kind,date,grade\r\n"
+                            "\"'=HYPERLINK(\"\"http://x\"\",\"\"Иванов\"\")\",\"'+Физика\",\"'-Оптика\",\"'\tЛекция\",2026-03-02,\r\n"
+                            "\"'@Петров\",\"'+Физика\",\"'-Оптика\",\"'\tЛекция\",2026-03-03,4\r\n")
+                 .toUtf8());
 }
 
 void AdminCliTest::importReportsAndNeverPrintsPasswords()

@@ -11,7 +11,7 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBNavigator.h"
 #include "widgets/DBRichEdit.h"
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,5 +1,5 @@
 // The memo reader and writer: RTF from older course tables and what the editors store.
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,0 +1,467 @@
+// The results report: its figures for a course with known rows, hostile texts, wrong use,
+// and the page in a real browser.
+#include "data/DateText.h"
+#include "data/RtfText.h"
+#include "tests/support/AdminRun.h"
+#include "tests/support/CourseFixture.h"
+#include "tests/support/HeadlessChromium.h"
+
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Two groups of a course with rows whose figures are known:
+//   group 10 "П-1" (speciality 1: physics and chemistry): Андреев (1), Борисова (2), Волков (3, no rows);
+//   group 20 "Э-1" (speciality 2: chemistry): Громов (4).
+//   Lessons: 101 lecture and 102 lecture (never opened) and 103 test in physics › optics;
+//   201 lecture and 202 test in chemistry › salts.
+void KnownCourse(CourseFixture& f)
+{
+    f.addSpec(1, QStringLiteral("Физики"));
+    f.addSpec(2, QStringLiteral("Химики"));
+    f.addGroup(10, QStringLiteral("П-1"), 1);
+    f.addGroup(20, QStringLiteral("Э-1"), 2);
+    f.addStudent(1, QStringLiteral("Андреев"), 10, QStringLiteral("a"));
+    f.addStudent(2, QStringLiteral("Борисова"), 10, QStringLiteral("b"));
+    f.addStudent(3, QStringLiteral("Волков"), 10, QStringLiteral("c"));
+    f.addStudent(4, QStringLiteral("Громов"), 20, QStringLiteral("d"));
+    f.addDiscipline(5, QStringLiteral("Физика"));
+    f.addDiscipline(6, QStringLiteral("Химия"));
+    f.addSpecDisc(1, 5);
+    f.addSpecDisc(1, 6);
+    f.addSpecDisc(2, 6);
+    f.addTopic(7, QStringLiteral("Оптика"), 5);
+    f.addTopic(8, QStringLiteral("Соли"), 6);
+    f.addKind(1, QStringLiteral("Лекция"));
+    f.addKind(8, QStringLiteral("Тест"));
+    f.addLesson({.nn = 101, .nUroka = 101, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = QStringLiteral("o\\1.htm"), .kolWo = {}});
+    f.addLesson({.nn = 102, .nUroka = 102, .kodTema = 7, .kodDisz = 5, .wid = 1, .path = QStringLiteral("o\\2.htm"), .kolWo = {}});
+    f.addLesson({.nn = 103, .nUroka = 103, .kodTema = 7, .kodDisz = 5, .wid = 8, .path = QStringLiteral("t1"), .kolWo = 30});
+    f.addLesson({.nn = 201, .nUroka = 201, .kodTema = 8, .kodDisz = 6, .wid = 1, .path = QStringLiteral("s\\1.htm"), .kolWo = {}});
+    f.addLesson({.nn = 202, .nUroka = 202, .kodTema = 8, .kodDisz = 6, .wid = 8, .path = QStringLiteral("t2"), .kolWo = 30});
+    const auto day = [](int d) { return QDate(2026, 3, d); };
+    f.addJournal(1, day(2), {}, 101);
+    f.addJournal(1, day(2), {}, 101);
+    f.addJournal(1, day(5), {}, 101);
+    f.addJournal(1, day(5), {}, 201);
+    f.addJournal(1, day(1), 5, 103);
+    f.addJournal(1, day(3), 2, 103);
+    f.addJournal(1, day(3), 3, 103); // same day, written later: the last grade
+    f.addJournal(1, day(4), 4, 202);
+    f.addJournal(2, day(5), {}, 101);
+    f.addJournal(2, day(6), 4, 103);
+    f.addJournal(2, QDate(2026, 2, 20), 1, 103); // written later, dated earlier: not the last
+    f.addJournal(4, day(5), {}, 201);
+    f.addJournal(4, day(5), 0, 202);
+    f.addJournal(1, day(5), {}, 999); // no such lesson: not counted anywhere
+    f.addQuestion(QStringLiteral("Учитель А"), QStringLiteral("Андреев"), day(4), QStringLiteral("Вопрос 1"));
+    f.exec(QStringLiteral("INSERT INTO Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) VALUES (?, ?, ?, ?, ?)"),
+           {QStringLiteral("Учитель Б"), QStringLiteral("Борисова"), day(2), MemoValue(QStringLiteral("Вопрос 2")),
+            MemoValue(QStringLiteral("Ответ"))});
+    f.exec(QStringLiteral("INSERT INTO Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) VALUES (?, ?, ?, ?, ?)"),
+           {QStringLiteral("Учитель А"), QStringLiteral("Громов"), day(1), MemoValue(QStringLiteral("Вопрос 3")),
+            MemoValue(QString())});
+    f.addQuestion(QStringLiteral("Учитель Б"), QStringLiteral("Посторонний"), day(3), QStringLiteral("Вопрос 4"));
+}
+
+// The page read back as XML: what it shows, keyed by group, student, test or lesson.
+struct Page {
+    QString error;                 // empty: well-formed
+    QMap<QString, QString> facts;  // e.g. "cell 10 1 103" -> "3/5/3", "avg 10 1" -> "3,5"
+    QSet<QString> elements;        // names of every element
+    QMap<QString, QString> names;  // "student 10 1" -> the name as shown
+};
+
+Page ReadPage(const QByteArray& html)
+{
+    Page page;
+    QXmlStreamReader x(html);
+    QString group, student, cellKey, cellText, figureTest;
+    QStringList distribution, distributionText, days, questions, questionCells;
+    QString element, cls, rowText;
+    bool inQuestion = false, inDays = false;
+    struct Open {
+        QString name, cls;
+    };
+    QList<Open> stack;
+    const auto inside = [&](const QString& name) {
+        return std::any_of(stack.begin(), stack.end(), [&](const Open& o) { return o.name == name; });
+    };
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            const QXmlStreamAttributes a = x.attributes();
+            const QString name = x.name().toString();
+            const QString c = a.value(QStringLiteral("class")).toString();
+            stack.append({name, c});
+            page.elements.insert(name);
+            const auto attr = [&](const char* n) { return a.value(QLatin1String(n)).toString(); };
+            if (name == QLatin1String("section") && c == QLatin1String("group")) {
+                group = attr("data-group");
+                page.facts[QStringLiteral("groups")] += (page.facts[QStringLiteral("groups")].isEmpty() ? "" : " ") + group;
+            } else if (name == QLatin1String("tr") && a.hasAttribute(QLatin1String("data-student"))) {
+                student = attr("data-student");
+            } else if (name == QLatin1String("td") && !student.isEmpty() && a.hasAttribute(QLatin1String("data-test"))) {
+                cellKey = QStringLiteral("cell %1 %2 %3").arg(group, student, attr("data-test"));
+                page.facts[cellKey] = a.hasAttribute(QLatin1String("data-last"))
+                    ? QStringLiteral("%1/%2/%3").arg(attr("data-last"), attr("data-best"), attr("data-attempts"))
+                    : QStringLiteral("—");
+                cellText.clear();
+            } else if (name == QLatin1String("td") && inside(QStringLiteral("tfoot")) && a.hasAttribute(QLatin1String("data-test"))) {
+                cellKey = QStringLiteral("%1 %2 %3")
+                              .arg(a.hasAttribute(QLatin1String("data-taken")) ? QStringLiteral("taken") : QStringLiteral("testavg"),
+                                   group, attr("data-test"));
+                cellText.clear();
+            } else if (name == QLatin1String("td") && c == QLatin1String("avg")) {
+                cellKey = QStringLiteral("avg %1 %2").arg(group, student);
+                cellText.clear();
+            } else if (name == QLatin1String("figure") && c == QLatin1String("test")) {
+                figureTest = attr("data-test");
+                page.facts[QStringLiteral("share %1 %2").arg(group, figureTest)] =
+                    QStringLiteral("%1/%2 %3%").arg(attr("data-taken"), attr("data-students"), attr("data-share"));
+                distribution.clear();
+                distributionText.clear();
+            } else if (name == QLatin1String("figure") && c == QLatin1String("days")) {
+                inDays = true;
+                days.clear();
+            } else if (name == QLatin1String("rect") && inDays) {
+                days << attr("data-key") + QLatin1Char('=') + attr("data-value");
+            } else if (name == QLatin1String("rect") && !figureTest.isEmpty()) {
+                distribution << attr("data-value");
+            } else if (name == QLatin1String("tr") && c.startsWith(QLatin1String("lesson"))) {
+                page.facts[QStringLiteral("lesson %1 %2").arg(group, attr("data-lesson"))] =
+                    QStringLiteral("%1/%2%3").arg(attr("data-students"), attr("data-visits"),
+                                                 c.contains(QLatin1String("never")) ? QStringLiteral(" never") : QString());
+            } else if (name == QLatin1String("tr") && c == QLatin1String("question")) {
+                inQuestion = true;
+                questionCells.clear();
+            } else if (name == QLatin1String("td") && inQuestion) {
+                questionCells << QString();
+            } else if (name == QLatin1String("th") && !student.isEmpty() && stack.size() >= 2 && stack[stack.size() - 2].name == QLatin1String("tr")) {
+                cellKey = QStringLiteral("student %1 %2").arg(group, student);
+                cellText.clear();
+            } else if (name == QLatin1String("dd") && c == QLatin1String("period")) {
+                cellKey = QStringLiteral("period");
+                cellText.clear();
+            } else if (name == QLatin1String("h2") && !group.isEmpty()) {
+                cellKey = QStringLiteral("title %1").arg(group);
+                cellText.clear();
+            }
+        } else if (x.isCharacters()) {
+            if (!cellKey.isEmpty())
+                cellText += x.text();
+            if (inQuestion && !questionCells.isEmpty())
+                questionCells.last() += x.text();
+            if (!figureTest.isEmpty() && !stack.isEmpty() && stack.last().cls == QLatin1String("value"))
+                distributionText << x.text().toString();
+        } else if (x.isEndElement()) {
+            const Open o = stack.takeLast();
+            if (!cellKey.isEmpty() && (o.name == QLatin1String("td") || o.name == QLatin1String("th") || o.name == QLatin1String("dd") || o.name == QLatin1String("h2"))) {
+                if (cellKey.startsWith(QLatin1String("cell ")))
+                    page.facts[QStringLiteral("text ") + cellKey.mid(5)] = cellText;
+                else if (cellKey.startsWith(QLatin1String("student ")) || cellKey.startsWith(QLatin1String("title ")))
+                    page.names[cellKey] = cellText;
+                else
+                    page.facts[cellKey] = cellText;
+                cellKey.clear();
+            }
+            if (o.name == QLatin1String("tr"))
+                student.clear();
+            if (o.name == QLatin1String("figure") && !figureTest.isEmpty()) {
+                page.facts[QStringLiteral("dist %1 %2").arg(group, figureTest)] = distribution.join(QLatin1Char(','));
+                page.facts[QStringLiteral("dist text %1 %2").arg(group, figureTest)] = distributionText.join(QLatin1Char(','));
+                figureTest.clear();
+            }
+            if (o.name == QLatin1String("figure") && inDays) {
+                page.facts[QStringLiteral("days %1").arg(group)] = days.join(QLatin1Char(' '));
+                inDays = false;
+            }
+            if (o.name == QLatin1String("tr") && inQuestion) {
+                inQuestion = false;
+                questions << questionCells.value(2) + QStringLiteral(" (") + questionCells.value(3) + QLatin1Char(')');
+                page.names[QStringLiteral("question ") + questionCells.value(2)] = questionCells.value(4);
+                page.names[QStringLiteral("komu ") + questionCells.value(2)] = questionCells.value(1);
+            }
+            if (o.name == QLatin1String("section"))
+                group.clear();
+        }
+    }
+    if (x.hasError())
+        page.error = QStringLiteral("line %1: %2").arg(x.lineNumber()).arg(x.errorString());
+    page.facts[QStringLiteral("questions")] = questions.join(QStringLiteral(", "));
+    return page;
+}
+
+using Facts = QMap<QString, QString>;
+
+} // namespace
+
+class ReportTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+
+    // Writes the report of `f` with the extra arguments; the page read back.
+    Page report(const CourseFixture& f, const QStringList& extra, QByteArray* html = nullptr)
+    {
+        const QString file = tmp_.filePath(QStringLiteral("report.html"));
+        QFile::remove(file);
+        const AdminResult r = RunAdmin(QStringList {QStringLiteral("report"), f.root(), QStringLiteral("--output"), file} + extra);
+        if (r.code != 0) {
+            Page failed;
+            failed.error = QStringLiteral("exit code %1: %2").arg(r.code).arg(r.err);
+            return failed;
+        }
+        const QByteArray bytes = ReadAll(file);
+        if (html)
+            *html = bytes;
+        return ReadPage(bytes);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(tmp_.isValid());
+        SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
+    }
+    void cleanupTestCase() { ResetDateTextLocale(); }
+
+    void figures_data();
+    void figures();
+    void hostileTextsShowAsText();
+    void wrongUse_data();
+    void wrongUse();
+    void pageInABrowser();
+    void browserLogsShowWhatAPageDoes();
+};
+
+void ReportTest::figures_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<Facts>("expected");
+
+    QTest::newRow("whole journal") << QStringList {} << Facts {
+        {"groups", "10 20"},
+        {"period", "весь журнал"},
+        // last (latest date, then the row written last) / best / attempts
+        {"cell 10 1 103", "3/5/3"}, {"text 10 1 103", "3лучшая 5, попыток 3"},
+        {"cell 10 1 202", "4/4/1"},
+        {"cell 10 2 103", "4/4/2"}, {"cell 10 2 202", "—"},
+        {"cell 10 3 103", "—"}, {"cell 10 3 202", "—"},
+        {"cell 20 4 202", "0/0/1"}, {"cell 20 4 103", ""}, // physics is not taught to group 20
+        {"avg 10 1", "3,5"}, {"avg 10 2", "4,0"}, {"avg 10 3", "—"}, {"avg 20 4", "0,0"},
+        {"testavg 10 103", "3,5"}, {"testavg 10 202", "4,0"},
+        {"taken 10 103", "2 из 3"}, {"taken 10 202", "1 из 3"},
+        {"share 10 103", "2/3 67%"}, {"share 10 202", "1/3 33%"}, {"share 20 202", "1/1 100%"},
+        {"dist 10 103", "0,0,0,1,1,0"}, {"dist text 10 103", "0,0,0,1,1,0"},
+        {"dist 10 202", "0,0,0,0,1,0"}, {"dist 20 202", "1,0,0,0,0,0"},
+        // students who opened it / visit rows
+        {"lesson 10 101", "2/4"}, {"lesson 10 102", "0/0 never"}, {"lesson 10 201", "1/1"},
+        {"lesson 20 201", "1/1"}, {"lesson 20 101", ""},
+        {"days 10", "2026-03-02=2 2026-03-03=0 2026-03-04=0 2026-03-05=3"},
+        {"days 20", "2026-03-05=1"},
+        {"questions", "Громов (Э-1), Посторонний (—), Андреев (П-1)"},
+    };
+    QTest::newRow("period, ISO and short dates") << QStringList {"--from", "2026-03-03", "--to", "05.03.2026"} << Facts {
+        {"period", "с 03.03.2026 по 05.03.2026"},
+        {"cell 10 1 103", "3/3/2"}, {"cell 10 1 202", "4/4/1"}, {"cell 10 2 103", "—"},
+        {"avg 10 1", "3,5"}, {"avg 10 2", "—"},
+        {"share 10 103", "1/3 33%"}, {"dist 10 103", "0,0,0,1,0,0"},
+        {"lesson 10 101", "2/2"}, {"lesson 10 201", "1/1"},
+        {"days 10", "2026-03-03=0 2026-03-04=0 2026-03-05=3"},
+        {"questions", "Посторонний (—), Андреев (П-1)"},
+    };
+    QTest::newRow("one group by name, one discipline") << QStringList {"--group", "П-1", "--discipline", "5"} << Facts {
+        {"groups", "10"},
+        {"cell 10 1 103", "3/5/3"}, {"cell 10 1 202", ""},
+        {"avg 10 1", "3,0"}, {"testavg 10 103", "3,5"},
+        {"lesson 10 101", "2/4"}, {"lesson 10 201", ""},
+        {"days 10", "2026-03-02=2 2026-03-03=0 2026-03-04=0 2026-03-05=2"},
+        {"questions", "Андреев (П-1)"},
+    };
+    QTest::newRow("groups by code, repeated") << QStringList {"--group", "20", "--group", "10", "--group", "20"} << Facts {
+        {"groups", "20 10"},
+        {"questions", "Громов (Э-1), Андреев (П-1)"},
+    };
+}
+
+void ReportTest::figures()
+{
+    QFETCH(QStringList, args);
+    QFETCH(Facts, expected);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    const Page page = report(f, args);
+    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+        QVERIFY2(page.facts.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1: \"%2\", expected \"%3\"").arg(it.key(), page.facts.value(it.key()), it.value())));
+}
+
+// Names, group names and questions come from students: they show as the text they are.
+void ReportTest::hostileTextsShowAsText()
+{
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    const QString script = QStringLiteral("<script>alert(1)</script>");
+    const QString quotes = QStringLiteral("Имя & \"кавычки\" 'апостроф' %1 %2");
+    const QString control = QStringLiteral("a\x01" "b");
+    const QString group = QStringLiteral("</table><marquee>");
+    const QString question = QStringLiteral("<iframe src=\"http://example.org/\"></iframe>\nвторая строка ]]>");
+    f.addGroup(30, group, 1);
+    f.addStudent(31, script, 30, QStringLiteral("e"));
+    f.addStudent(32, quotes, 30, QStringLiteral("f"));
+    f.addStudent(33, control, 30, QStringLiteral("g"));
+    f.addJournal(31, QDate(2026, 3, 2), 5, 103);
+    f.addDiscipline(9, QStringLiteral("<img src=x onerror=alert(1)>"));
+    f.addSpecDisc(1, 9);
+    f.addTopic(90, QStringLiteral("<svg onload=alert(1)>"), 9);
+    f.addLesson({.nn = 900, .nUroka = 900, .kodTema = 90, .kodDisz = 9, .wid = 8, .path = QStringLiteral("<t>"), .kolWo = 1});
+    f.addQuestion(quotes, script, QDate(2026, 3, 2), question);
+
+    QByteArray html;
+    const Page page = report(f, {QStringLiteral("--group"), QStringLiteral("30")}, &html);
+    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    const QSet<QString> ours {"html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "h3", "dl", "dt",
+                              "dd", "section", "p", "table", "thead", "tbody", "tfoot", "tr", "th", "td", "span", "div",
+                              "figure", "figcaption", "b", "br", "svg", "line", "text", "rect", "footer"};
+    QVERIFY2((page.elements - ours).isEmpty(), qPrintable(QStringList((page.elements - ours).values()).join(',')));
+    QCOMPARE(page.names.value(QStringLiteral("title 30")), QStringLiteral("Группа ") + group);
+    QCOMPARE(page.names.value(QStringLiteral("student 30 31")), script);
+    QCOMPARE(page.names.value(QStringLiteral("student 30 32")), quotes);
+    QCOMPARE(page.names.value(QStringLiteral("student 30 33")), QStringLiteral("a\uFFFDb")); // no XML for U+0001
+    QCOMPARE(page.names.value(QStringLiteral("question ") + script), question);
+    QCOMPARE(page.names.value(QStringLiteral("komu ") + script), quotes);
+    QCOMPARE(page.facts.value(QStringLiteral("cell 30 31 900")), QStringLiteral("—"));
+    QCOMPARE(page.facts.value(QStringLiteral("cell 30 31 103")), QStringLiteral("5/5/1"));
+    QVERIFY(!html.contains("<script"));
+    QVERIFY(!html.contains("<iframe"));
+}
+
+void ReportTest::wrongUse_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not a date") << QStringList {"--from", "31.31.2026"} << 2 << "--from: \"31.31.2026\" is not a date; write it as 2026-12-01 or as 01.12.2026";
+    QTest::newRow("empty period") << QStringList {"--from", "2026-03-05", "--to", "2026-03-04"} << 2 << "--from comes after --to";
+    QTest::newRow("unknown group") << QStringList {"--group", "Z-9"} << 1 << "There is no group \"Z-9\"";
+    QTest::newRow("unknown group code") << QStringList {"--group", "10", "--group", "77"} << 1 << "There is no group \"77\"";
+    QTest::newRow("unknown discipline") << QStringList {"--discipline", "77"} << 1 << "There is no discipline 77";
+    QTest::newRow("discipline by name") << QStringList {"--discipline", "Физика"} << 2 << "--discipline must be a whole number";
+    QTest::newRow("group without value") << QStringList {"--group"} << 2 << "--group needs a value.";
+    QTest::newRow("no output") << QStringList {"--no-output"} << 2 << "knows no option --no-output";
+}
+
+void ReportTest::wrongUse()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    const QString file = tmp_.filePath(QStringLiteral("refused.html"));
+    const AdminResult r = RunAdmin(QStringList {QStringLiteral("report"), f.root(), QStringLiteral("--output"), file} + args);
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.err.contains(text), qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(file));
+
+    const AdminResult noOutput = RunAdmin({QStringLiteral("report"), f.root()});
+    QCOMPARE(noOutput.code, 2);
+    QVERIFY2(noOutput.err.contains(QStringLiteral("give --output FILE.html")), qPrintable(noOutput.err));
+}
+
+// The page as a browser shows and prints it: something drawn, nothing fetched, no console
+// message, A4 pages with each group on pages of its own.
+void ReportTest::pageInABrowser()
+{
+    HeadlessChromium browser;
+    UC_REQUIRE_CHROMIUM(browser);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    f.addStudent(5, QStringLiteral("<script>document.title='x'</script>"), 10, QStringLiteral("h"));
+    QByteArray html;
+    QVERIFY(report(f, {}, &html).error.isEmpty());
+    const QString page = tmp_.filePath(QStringLiteral("report.html"));
+
+    // Empty when the run ended well, fetched nothing and logged nothing from the page.
+    const auto trouble = [](const HeadlessChromium::Result& r, const char* what) {
+        if (!r.finished || r.exitCode != 0)
+            return QStringLiteral("%1: exit code %2\n%3").arg(QLatin1String(what)).arg(r.exitCode).arg(QString::fromUtf8(r.log.right(3000)));
+        if (!r.netLogError.isEmpty())
+            return QStringLiteral("%1: %2").arg(QLatin1String(what), r.netLogError);
+        if (!r.pageRequests.isEmpty())
+            return QStringLiteral("%1 fetched: %2").arg(QLatin1String(what), r.pageRequests.join(QLatin1Char(' ')));
+        if (!r.console.isEmpty())
+            return QStringLiteral("%1, console: %2").arg(QLatin1String(what), r.console.join(QLatin1Char('\n')));
+        return QString();
+    };
+
+    const QString png = tmp_.filePath(QStringLiteral("report.png"));
+    const QString shown = trouble(browser.screenshot(page, png, QSize(1000, 1400)), "screenshot");
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QImage shot(png);
+    QVERIFY2(!shot.isNull(), "no screenshot");
+    qsizetype inked = 0, coloured = 0;
+    for (int y = 0; y < shot.height(); y += 2)
+        for (int x = 0; x < shot.width(); x += 2) {
+            const QColor c = shot.pixelColor(x, y);
+            inked += c.lightness() < 128;
+            coloured += c.hsvSaturation() > 60;
+        }
+    const qsizetype sampled = qsizetype(shot.width() / 2) * (shot.height() / 2);
+    QVERIFY2(inked > sampled / 200, qPrintable(QStringLiteral("%1 of %2 dark").arg(inked).arg(sampled))); // text
+    QVERIFY2(coloured > sampled / 500, qPrintable(QStringLiteral("%1 of %2 coloured").arg(coloured).arg(sampled))); // grades, bars
+
+    const HeadlessChromium::Result dom = browser.dumpDom(page);
+    QVERIFY2(trouble(dom, "dump-dom").isEmpty(), qPrintable(trouble(dom, "dump-dom")));
+    QVERIFY(dom.output.contains("data-last=\"3\""));
+    QVERIFY(dom.output.contains("&lt;script&gt;document.title='x'&lt;/script&gt;"));
+    QVERIFY(dom.output.contains("<title>Отчёт об успеваемости</title>"));
+
+    const QString pdf = tmp_.filePath(QStringLiteral("report.pdf"));
+    const QString printed = trouble(browser.printToPdf(page, pdf), "print-to-pdf");
+    QVERIFY2(printed.isEmpty(), qPrintable(printed));
+    QString error;
+    const QList<QSizeF> pages = HeadlessChromium::PdfPageSizes(pdf, &error);
+    QVERIFY2(!pages.isEmpty(), qPrintable(error));
+    for (const QSizeF& s : pages) // A4: 595 × 842 points
+        QVERIFY2(qAbs(s.width() - 595.3) < 2 && qAbs(s.height() - 841.9) < 2,
+                 qPrintable(QStringLiteral("%1 x %2 pts").arg(s.width()).arg(s.height())));
+    QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size()))); // the header, then a page per group
+}
+
+// What the browser checks above would see: a page that fetches and runs something.
+void ReportTest::browserLogsShowWhatAPageDoes()
+{
+    HeadlessChromium browser;
+    UC_REQUIRE_CHROMIUM(browser);
+    const QString page = tmp_.filePath(QStringLiteral("noisy.html"));
+    QFile out(page);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write("<!DOCTYPE html><html><body><img src=\"http://127.0.0.1:9/x.png\"/>"
+              "<script>console.error('from the page')</script></body></html>");
+    out.close();
+    const HeadlessChromium::Result r = browser.dumpDom(page);
+    QVERIFY2(r.finished && r.netLogError.isEmpty(), qPrintable(r.netLogError));
+    QCOMPARE(r.pageRequests, QStringList {QStringLiteral("http://127.0.0.1:9/x.png")});
+    QVERIFY2(r.console.join(QLatin1Char('\n')).contains(QStringLiteral("from the page")), r.log.constData());
+}
+
+QTEST_GUILESS_MAIN(ReportTest)
+#include "ReportTest.moc"
