@@ -251,6 +251,7 @@ void CreateDemoCourse(const QString& dir, const QString& server)
             throw EToolError(QStringLiteral("The demo test folder is missing from this build"));
         QSqlDatabase db = builder.Db();
         Fill(db);
+        FillHistory(db, QDate::currentDate());
         builder.Commit();
         return;
     }

@@ -235,6 +235,24 @@ private slots:
         QVERIFY2(csv.code == 0, qPrintable(csv.err));
         QVERIFY(csv.out.contains(QLatin1String("student,discipline,topic,kind,date,grade")));
 
+        // The report reads the same figures from the server as from a workstation store.
+        QTemporaryDir local;
+        QCOMPARE(Admin({QStringLiteral("demo"), local.path()}).code, 0);
+        const QString onServer = dir.filePath(QStringLiteral("server.html")), onFile = local.filePath(QStringLiteral("file.html"));
+        const Result report = Admin({QStringLiteral("report"), QStringLiteral("--server"), conninfo, QStringLiteral("--output"), onServer});
+        QVERIFY2(report.code == 0, qPrintable(report.err));
+        QCOMPARE(Admin({QStringLiteral("report"), local.path(), QStringLiteral("--output"), onFile}).code, 0);
+        const auto body = [](const QString& file) {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            const QString html = QString::fromUtf8(f.readAll());
+            // From the first group on: the header names the store and the time it was made.
+            return html.mid(html.indexOf(QLatin1String("<h2")));
+        };
+        const QString serverBody = body(onServer);
+        QVERIFY(serverBody.contains(QStringLiteral("ПО-21")));
+        QCOMPARE(serverBody, body(onFile));
+
         const Result missing = Admin({QStringLiteral("students"), QStringLiteral("list"), QStringLiteral("--server"),
                                       pg_->conninfo(pg_->createDatabase())});
         QCOMPARE(missing.code, 1);
