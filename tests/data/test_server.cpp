@@ -189,7 +189,8 @@ private slots:
         for (const QVariantList& r : f.rows(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema() "
                                                            "and indexname like 'ix_%' order by 1")))
             indexes << r[0].toString();
-        QCOMPARE(indexes.size(), 17);
+        QCOMPARE(indexes.size(), 18);
+        QVERIFY(indexes.contains(QStringLiteral("ix_jurnal_report")));
         QVERIFY(indexes.contains(QStringLiteral("ix_fio_student_pas")));
         QVERIFY(indexes.contains(QStringLiteral("ix_jurnal_kod_student")));
         // Hand-written SQL as a school writes it in psql.

@@ -114,6 +114,13 @@ private slots:
         const QString root = dir.filePath(QStringLiteral("course"));
         const QString database = pg_->createDatabase();
         CreateDemoCourse(root, pg_->conninfo(database));
+        {
+            // The demo's weeks of study out of the way: the journal holds only this run's rows.
+            QSqlDatabase owner = db::OpenServer(pg_->conninfo(database), QStringLiteral("e2e-clear"), QStringLiteral("test"));
+            QSqlQuery q(owner);
+            QVERIFY(q.exec(QStringLiteral("delete from jurnal")));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("e2e-clear"));
         QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
         QVERIFY(alias.open(QIODevice::WriteOnly));
         alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n")
