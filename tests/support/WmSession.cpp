@@ -1,5 +1,7 @@
 #include "tests/support/WmSession.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -19,8 +21,9 @@ namespace {
 
 constexpr int StartTimeoutMs = 10000;
 
-// Starts a program with its output discarded; `keepFd` stays open in the child.
-pid_t spawn(const QStringList& argv, int keepFd = -1)
+// Starts a program with its output discarded (its errors to `errFile` when given);
+// `keepFd` stays open in the child.
+pid_t spawn(const QStringList& argv, int keepFd = -1, const QByteArray& errFile = QByteArray())
 {
     const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
@@ -33,7 +36,8 @@ pid_t spawn(const QStringList& argv, int keepFd = -1)
     const int null = ::open("/dev/null", O_RDWR);
     ::dup2(null, 0);
     ::dup2(null, 1);
-    ::dup2(null, 2);
+    const int err = errFile.isEmpty() ? null : ::open(errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(err >= 0 ? err : null, 2);
     for (int fd = 3; fd < 256; ++fd)
         if (fd != keepFd)
             ::close(fd);
@@ -98,9 +102,17 @@ QStringList property(const QStringList& where, const QString& name)
 
 WmSession::WmSession()
 {
-    start();
-    if (!isValid())
+    // A window manager that fails to come up on a loaded machine gets a second and third
+    // chance on a fresh display; the last reason is kept.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        error_.clear();
+        start();
+        if (isValid())
+            return;
         stop();
+        if (error_.contains(QLatin1String("is not installed")))
+            return;
+    }
 }
 
 WmSession::~WmSession()
@@ -148,18 +160,27 @@ void WmSession::start()
     qputenv("DISPLAY", display_.toLatin1());
     qputenv("QT_QPA_PLATFORM", "xcb");
     // A session manager is not there; openbox should not wait for one.
-    wm_ = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")});
+    const QByteArray wmLog = QFile::encodeName(QDir::temp().filePath(QStringLiteral("uchebnik-openbox-%1.log").arg(::getpid())));
+    wm_ = spawn({QStringLiteral("openbox"), QStringLiteral("--sm-disable")}, -1, wmLog);
+    const auto wmErrors = [&] {
+        QFile f(QFile::decodeName(wmLog));
+        const QString text = f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()).trimmed() : QString();
+        f.remove();
+        return text.isEmpty() ? QString() : QStringLiteral(": ") + text;
+    };
     for (int waited = 0; waited < StartTimeoutMs; waited += 50) {
-        if (!property({QStringLiteral("-root")}, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).isEmpty())
+        if (!property({QStringLiteral("-root")}, QStringLiteral("_NET_SUPPORTING_WM_CHECK")).isEmpty()) {
+            QFile::remove(QFile::decodeName(wmLog)); // openbox keeps its open file
             return;
+        }
         if (::waitpid(wm_, nullptr, WNOHANG) == wm_) {
             wm_ = 0;
-            error_ = QStringLiteral("openbox ended at start");
+            error_ = QStringLiteral("openbox ended at start on %1").arg(display_) + wmErrors();
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    error_ = QStringLiteral("openbox did not take over the display %1").arg(display_);
+    error_ = QStringLiteral("openbox did not take over the display %1").arg(display_) + wmErrors();
 }
 
 void WmSession::stop()
