@@ -124,6 +124,21 @@ QString PasswordHasher::Hash(const QString& password) const
     return hex;
 }
 
+void PasswordHasher::RequireAcceptedStrength() const
+{
+    if (opsLimit_ >= MinOpsLimit && memLimit_ >= MinMemLimit)
+        return;
+    const QString mib = QString::number(double(memLimit_) / (1024.0 * 1024.0), 'g', 6);
+    throw EDatabaseError(QStringLiteral("The store's password hash parameters (Argon2id t=%1, m=%2 MiB) are below "
+                                        "the accepted minimum (t >= %3, m >= %4 MiB); no new password is hashed "
+                                        "with them. Passwords set earlier still sign in; a store made anew with "
+                                        "\"uchebnik-admin init\" or \"import\" has sound values")
+                             .arg(opsLimit_)
+                             .arg(mib)
+                             .arg(MinOpsLimit)
+                             .arg(MinMemLimit / (1024 * 1024)));
+}
+
 QVariant PasswordHasher::LookupValue(const QString& password) const
 {
     if (password.isEmpty())

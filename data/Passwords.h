@@ -23,6 +23,13 @@ public:
     // matches nobody.
     QVariant LookupValue(const QString& password) const;
 
+    // New hashes are made only with at least Argon2id t >= 2, m >= 19 MiB; raises
+    // EDatabaseError naming the store's values when they are lower. Hashes made earlier
+    // are still checked with whatever the store holds.
+    void RequireAcceptedStrength() const;
+    static constexpr unsigned long long MinOpsLimit = 2;
+    static constexpr size_t MinMemLimit = size_t(19) * 1024 * 1024;
+
 private:
     QByteArray salt_;
     unsigned long long opsLimit_ = 0;

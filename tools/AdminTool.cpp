@@ -1,5 +1,6 @@
 #include "tools/AdminTool.h"
 
+#include "data/Passwords.h"
 #include "tools/AdminCommand.h"
 #include "tools/CourseBuild.h"
 #include "tools/CourseCheck.h"
@@ -97,6 +98,7 @@ int RunPasswd(const Args& a, const AdminIo& io)
     const auto store = StoreFor(a);
     QSqlDatabase db = store->Db();
     RequireStudent(db, kod);
+    PasswordHasher::ForStore(db).RequireAcceptedStrength(); // before anyone types a password
     const QString password = ReadNewPassword(io);
     QStringList warnings;
     SetPassword(db, kod, password, warnings);
@@ -163,6 +165,7 @@ int RunStudentsAdd(const Args& a, const AdminIo& io)
     const auto store = StoreFor(a);
     QSqlDatabase db = store->Db();
     RequireGroup(db, group);
+    PasswordHasher::ForStore(db).RequireAcceptedStrength(); // before anyone types a password
     const QString password = ReadNewPassword(io);
     QStringList warnings;
     const int kod = AddStudent(db, fio, group, password, warnings);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -84,6 +85,64 @@ void RemoveWithCompanions(const QString& path)
     QFile::remove(path);
     for (const char* c : kCompanions)
         QFile::remove(path + QLatin1String(c));
+}
+
+const QLatin1String kTempPrefix(".uchebnik.sqlite.new-");
+constexpr int kTempRandom = 6; // the XXXXXX of the template
+
+// Holds an flock on a folder while a new store is made there: no other import can take a
+// temporary store for stale between its creation and its own lock.
+class FolderLock {
+public:
+    explicit FolderLock(const QString& dir)
+        : fd_(open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        locked_ = fd_ >= 0 && flock(fd_, LOCK_EX) == 0;
+    }
+    ~FolderLock()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+    bool Locked() const { return locked_; }
+
+private:
+    int fd_;
+    bool locked_ = false;
+};
+
+// Temporary stores of imports that were killed: every running import holds an flock on
+// its own, so one that can be locked has no owner any more. Called with the folder locked.
+void RemoveStaleTemporaries(const QString& dir)
+{
+    const QStringList names =
+        QDir(dir).entryList({kTempPrefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (name.size() != kTempPrefix.size() + kTempRandom)
+            continue; // a companion, removed with its store
+        const QString path = QDir(dir).filePath(name);
+        const QByteArray local = QFile::encodeName(path);
+        const int fd = open(local.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        struct stat held {}, named {};
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &held) == 0 && lstat(local.constData(), &named) == 0
+            && held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+            RemoveWithCompanions(path);
+        close(fd);
+    }
+    // Companions whose store is gone.
+    for (const QString& name : names) {
+        if (name.size() <= kTempPrefix.size() + kTempRandom)
+            continue;
+        const QString base = name.left(kTempPrefix.size() + kTempRandom);
+        if (!QFileInfo::exists(QDir(dir).filePath(base)))
+            for (const char* c : kCompanions)
+                if (name == base + QLatin1String(c))
+                    QFile::remove(QDir(dir).filePath(name));
+    }
 }
 
 void SyncFile(const QString& path)
@@ -249,14 +308,25 @@ NewStore::NewStore(const QString& dir)
                              .arg(Shown(dir)));
     EnsureNoStore(dir);
     final_ = StoreFileOf(dir);
+    const QString folder = QFileInfo(final_).absolutePath();
 
-    QTemporaryFile reserve(QFileInfo(final_).absolutePath() + QStringLiteral("/.uchebnik.sqlite.new-XXXXXX"));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        throw EToolError(QStringLiteral("Cannot write in \"%1\": %2. Check your rights there.")
-                             .arg(Shown(dir), reserve.errorString()));
-    temp_ = reserve.fileName();
-    reserve.close();
+    {
+        // Without the folder lock (a file system that has none) nothing is taken for stale.
+        const FolderLock lock(folder);
+        if (lock.Locked())
+            RemoveStaleTemporaries(folder);
+        QTemporaryFile reserve(folder + QLatin1Char('/') + kTempPrefix + QString(kTempRandom, QLatin1Char('X')));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            throw EToolError(QStringLiteral("Cannot write in \"%1\": %2. Check your rights there.")
+                                 .arg(Shown(dir), reserve.errorString()));
+        temp_ = reserve.fileName();
+        reserve.close();
+        // Held until the store has its real name or is gone: it marks the file as in use.
+        lockFd_ = open(QFile::encodeName(temp_).constData(), O_RDWR | O_CLOEXEC);
+        if (lockFd_ >= 0)
+            flock(lockFd_, LOCK_EX | LOCK_NB);
+    }
     // The textbook of other users opens the store too: the permissions of any new file.
     const mode_t mask = umask(0);
     umask(mask);
@@ -285,6 +355,14 @@ void NewStore::Discard()
         RemoveWithCompanions(temp_);
         UnregisterTemp(temp_);
     }
+    ReleaseLock();
+}
+
+void NewStore::ReleaseLock()
+{
+    if (lockFd_ >= 0)
+        close(lockFd_);
+    lockFd_ = -1;
 }
 
 QString NewStore::Commit()
@@ -312,6 +390,7 @@ QString NewStore::Commit()
     }
     committed_ = true;
     UnregisterTemp(temp_);
+    ReleaseLock();
     SyncFile(QFileInfo(final_).absolutePath());
     return final_;
 }

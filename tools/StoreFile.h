@@ -53,7 +53,9 @@ void EnsureNoStore(const QString& dir);
 
 // A new store built under a temporary name in the target folder, with the schema. It
 // appears under its real name only through Commit (a rename that never replaces an
-// existing store), so a failure leaves no store behind, and no half-written one.
+// existing store), so a failure leaves no store behind, and no half-written one. The
+// temporary stores that killed imports left in the folder are removed first; those of
+// imports still running are locked by them and left alone.
 class NewStore {
 public:
     explicit NewStore(const QString& dir);
@@ -68,11 +70,13 @@ public:
 
 private:
     void Discard();
+    void ReleaseLock();
 
     QString final_;
     QString temp_;
     std::unique_ptr<StoreHandle> handle_;
     bool committed_ = false;
+    int lockFd_ = -1; // flock held while the temporary store is in use
 };
 
 // Creates an empty store with the schema in `dir` (made when missing); returns its path.

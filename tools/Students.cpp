@@ -91,6 +91,7 @@ int AddStudent(QSqlDatabase& db, const QString& fio, int group, const QString& p
         throw EToolError(QStringLiteral("The student's name is empty; give it with --fio \"Surname Name\"."));
     RequireGroup(db, group);
     const PasswordHasher hasher = PasswordHasher::ForStore(db);
+    hasher.RequireAcceptedStrength();
     const QString hash = hasher.Hash(password);
     if (!db.transaction())
         throw EDatabaseError(db.lastError().text());
@@ -119,6 +120,7 @@ void SetPassword(QSqlDatabase& db, int kodStudent, const QString& password, QStr
 {
     RequireStudent(db, kodStudent);
     const PasswordHasher hasher = PasswordHasher::ForStore(db);
+    hasher.RequireAcceptedStrength();
     const QString hash = hasher.Hash(password);
     const QStringList sharing = SharingStudents(db, hash, kodStudent);
     Run(db, QStringLiteral("UPDATE fio_student SET pas = ? WHERE kod_student = ?"), {hash, kodStudent});

@@ -4,6 +4,7 @@
 int RunLegacyReaderTests(int argc, char** argv);
 int RunImportTests(int argc, char** argv);
 int RunAdminCliTests(int argc, char** argv);
+int RunStoreSafetyTests(int argc, char** argv);
 
 int main(int argc, char** argv)
 {
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     failed += RunLegacyReaderTests(argc, argv);
     failed += RunImportTests(argc, argv);
     failed += RunAdminCliTests(argc, argv);
+    failed += RunStoreSafetyTests(argc, argv);
     return failed == 0 ? 0 : 1;
 }

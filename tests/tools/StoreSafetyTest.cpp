@@ -1,0 +1,215 @@
+// What the administration tool leaves in a store and beside it: temporary stores of
+// killed imports, and password hash parameters too weak for new hashes.
+#include "LegacyFixture.h"
+#include "data/Passwords.h"
+#include "tools/AdminTool.h"
+#include "tools/StoreFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+struct Result {
+    int code = -1;
+    QString out;
+    QString err;
+    qint64 inputRead = 0;
+};
+
+Result Run(const QStringList& args, const QByteArray& input = QByteArray())
+{
+    QByteArray inBytes = input, outBytes, errBytes;
+    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
+    in.open(QIODevice::ReadOnly);
+    out.open(QIODevice::WriteOnly);
+    err.open(QIODevice::WriteOnly);
+    AdminIo io;
+    io.in = &in;
+    io.out = &out;
+    io.err = &err;
+    Result r;
+    r.code = RunAdminTool(args, io);
+    r.out = QString::fromUtf8(outBytes);
+    r.err = QString::fromUtf8(errBytes);
+    r.inputRead = in.pos();
+    return r;
+}
+
+QStringList Temporaries(const QString& dir)
+{
+    return QDir(dir).entryList({QStringLiteral(".uchebnik.sqlite.new-*")}, QDir::Files | QDir::Hidden);
+}
+
+bool Touch(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write("x") == 1;
+}
+
+QVariant Value(const QString& dir, const QString& sql)
+{
+    StoreHandle store(StoreFileOf(dir), false);
+    QSqlQuery q(store.Db());
+    if (!q.exec(sql) || !q.next())
+        return QVariant();
+    return q.value(0);
+}
+
+void Exec(const QString& dir, const QString& sql, const QVariantList& binds = {})
+{
+    StoreHandle store(StoreFileOf(dir), false);
+    QSqlQuery q(store.Db());
+    q.prepare(sql);
+    for (const QVariant& v : binds)
+        q.addBindValue(v);
+    if (!q.exec())
+        qFatal("%s", qPrintable(sql));
+}
+
+} // namespace
+
+class StoreSafetyTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir tmp_;
+
+private slots:
+    void killedImportIsCleanedUpByTheNext();
+    void runningImportsKeepTheirTemporaries();
+    void weakHashParameters_data();
+    void weakHashParameters();
+};
+
+void StoreSafetyTest::killedImportIsCleanedUpByTheNext()
+{
+    QTemporaryDir src;
+    fixture::CourseOptions o;
+    // Enough passwords that hashing them keeps the new store in its temporary name a while.
+    for (int i = 1; i <= 120; ++i)
+        o.students.append({i, QStringLiteral("Студент %1").arg(i), 10, QStringLiteral("пароль-%1").arg(i)});
+    fixture::WriteCourseFolder(src.path(), o);
+    const QString dir = tmp_.filePath(QStringLiteral("killed"));
+    QVERIFY(QDir().mkpath(dir));
+
+    QProcess p;
+    p.start(QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("import"), src.path(), dir});
+    QVERIFY(p.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (Temporaries(dir).isEmpty() && clock.elapsed() < 20000 && p.state() == QProcess::Running)
+        QThread::msleep(2);
+    QVERIFY2(!Temporaries(dir).isEmpty(), "the import made no temporary store");
+    ::kill(pid_t(p.processId()), SIGKILL);
+    QVERIFY(p.waitForFinished());
+    QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!Temporaries(dir).isEmpty());
+    QVERIFY(!QFileInfo::exists(StoreFileOf(dir)));
+
+    const Result r = Run({"import", src.path(), dir});
+    QCOMPARE(r.code, 0);
+    QVERIFY(QFileInfo(StoreFileOf(dir)).isFile());
+    QCOMPARE(Temporaries(dir), QStringList());
+}
+
+// An import still at work holds a lock on its temporary store (here the test holds one
+// the same way); only files nobody holds are taken for leftovers.
+void StoreSafetyTest::runningImportsKeepTheirTemporaries()
+{
+    const QString dir = tmp_.filePath(QStringLiteral("running"));
+    QVERIFY(QDir().mkpath(dir));
+    const QString busy = QDir(dir).filePath(QStringLiteral(".uchebnik.sqlite.new-Busy01"));
+    const QString stale = QDir(dir).filePath(QStringLiteral(".uchebnik.sqlite.new-Stale1"));
+    const QString orphan = QDir(dir).filePath(QStringLiteral(".uchebnik.sqlite.new-Gone01-journal"));
+    const QString foreign = QDir(dir).filePath(QStringLiteral(".uchebnik.sqlite.new-notours.txt"));
+    for (const QString& f : {busy, busy + "-journal", stale, stale + "-wal", stale + "-shm", orphan, foreign})
+        QVERIFY(Touch(f));
+    const int fd = ::open(QFile::encodeName(busy).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::flock(fd, LOCK_EX | LOCK_NB), 0);
+
+    const Result r = Run({"init", dir});
+    ::close(fd);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(Temporaries(dir), QStringList({".uchebnik.sqlite.new-Busy01", ".uchebnik.sqlite.new-Busy01-journal",
+                                            ".uchebnik.sqlite.new-notours.txt"}));
+}
+
+void StoreSafetyTest::weakHashParameters_data()
+{
+    QTest::addColumn<qulonglong>("ops");
+    QTest::addColumn<qulonglong>("mem");
+    QTest::addColumn<QString>("named"); // empty: accepted
+    const qulonglong MiB = 1024 * 1024;
+    QTest::newRow("t=1") << 1ULL << 32 * MiB << "t=1, m=32 MiB";
+    QTest::newRow("8 MiB") << 3ULL << 8 * MiB << "t=3, m=8 MiB";
+    QTest::newRow("a little under 19 MiB") << 2ULL << 19 * MiB - 1024 << "t=2, m=18.999 MiB";
+    QTest::newRow("the minimum itself") << 2ULL << 19 * MiB << "";
+}
+
+// A store whose parameters were lowered by hand: no new hash is made with them, but the
+// students whose hashes were made with them still sign in.
+void StoreSafetyTest::weakHashParameters()
+{
+    QFETCH(qulonglong, ops);
+    QFETCH(qulonglong, mem);
+    QFETCH(QString, named);
+    QTemporaryDir d;
+    const QString dir = d.path();
+    QCOMPARE(Run({"init", dir}).code, 0);
+    Exec(dir, "insert into gruppa (kod_gruppa, gruppa, kod_spec) values (7, 'ПО-11', 1)");
+    Exec(dir, "update store_meta set value = ? where key = 'pwhash_opslimit'", {QString::number(ops)});
+    Exec(dir, "update store_meta set value = ? where key = 'pwhash_memlimit'", {QString::number(mem)});
+    QString oldHash;
+    {
+        StoreHandle store(StoreFileOf(dir), false);
+        oldHash = PasswordHasher::ForStore(store.Db()).Hash(QStringLiteral("старый"));
+    }
+    Exec(dir, "insert into fio_student (kod_student, fio, kod_gruppa, pas) values (1, 'Иванов', 7, ?)", {oldHash});
+
+    const Result passwd = Run({"passwd", dir, "1"}, "новый\n");
+    const Result add = Run({"students", "add", dir, "--fio", "Петров", "--group", "7"}, "другой\n");
+    if (named.isEmpty()) {
+        QCOMPARE(passwd.code, 0);
+        QCOMPARE(add.code, 0);
+    } else {
+        for (const Result& r : {passwd, add}) {
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(named) && r.err.contains(QStringLiteral("t >= 2, m >= 19 MiB")), qPrintable(r.err));
+            QCOMPARE(r.inputRead, 0); // refused before a password is asked for
+        }
+        QCOMPARE(Value(dir, "select pas from fio_student where kod_student = 1").toString(), oldHash);
+        QCOMPARE(Value(dir, "select count(*) from fio_student").toInt(), 1);
+    }
+    // What the sign-in binds finds the student: under the old password when it was kept.
+    const QString current = named.isEmpty() ? QStringLiteral("новый") : QStringLiteral("старый");
+    QVariant bound;
+    {
+        StoreHandle store(StoreFileOf(dir), false);
+        bound = PasswordHasher::ForStore(store.Db()).LookupValue(current);
+    }
+    StoreHandle store(StoreFileOf(dir), false);
+    QSqlQuery q(store.Db());
+    q.prepare("select kod_student from fio_student where pas = ?");
+    q.addBindValue(bound);
+    QVERIFY(q.exec() && q.next());
+    QCOMPARE(q.value(0).toInt(), 1);
+}
+
+int RunStoreSafetyTests(int argc, char** argv)
+{
+    StoreSafetyTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "StoreSafetyTest.moc"
