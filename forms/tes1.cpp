@@ -230,8 +230,32 @@ void Ttes::loadKey(const QString& coursePath)
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(local, f.errorString());
+    // Only what grading can use: the lines up to the pool size (one line for an empty
+    // pool), and never more than MaxKeyBytes; whatever follows is not read at all.
+    const QByteArray bytes = f.read(MaxKeyBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw EFOpenError(local, f.errorString());
+    const qint64 wanted = qMax<qint64>(PoolSize, 1);
+    qsizetype end = bytes.size();
+    qint64 lines = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n')
+            continue;
+        if (++lines == wanted) {
+            end = i;
+            break;
+        }
+        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            ++i;
+    }
+    if (end > MaxKeyBytes)
+        throw EFOpenError(local, QStringLiteral("The answer key is larger than %1 KiB").arg(MaxKeyBytes / 1024));
+    const QByteArray used = bytes.left(end);
+    if (used.contains('\0'))
+        throw EFOpenError(local, QStringLiteral("The file holds NUL bytes; it is not an answer key"));
     QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(f.readAll());
+    const QString text = decode(used);
     Memo1->setPlainText(SplitLines(text).join(QLatin1Char('\n')));
 }
 

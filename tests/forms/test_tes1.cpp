@@ -43,6 +43,12 @@ enum Lesson {
     PoolZero = 310,
     PoolOne = 311,
     Demo = 400,    // the demo course's test folder, 30 questions
+    // Answer keys that are not what grading can use, and ones read only in part.
+    HugeLine = 320,     // pool 5, the first line longer than 1 MiB
+    NulByte = 321,      // pool 3, a NUL byte on line 2
+    HugePoolLong = 322, // kol_wo 2147483647, 1.6 MB of key lines
+    JunkAfter = 323,    // pool 3, then 2 MiB of binary junk
+    HugePoolShort = 324, // kol_wo 2147483647, a short key
 };
 
 } // namespace
@@ -149,6 +155,22 @@ private slots:
         lesson(PoolZero, QStringLiteral("tests\\one"), 0);
         lesson(PoolOne, QStringLiteral("tests\\one"), 1);
         lesson(Demo, QStringLiteral("test"), 30);
+        lesson(HugeLine, QStringLiteral("keys\\hugeline"), 5);
+        lesson(NulByte, QStringLiteral("keys\\nul"), 3);
+        lesson(HugePoolLong, QStringLiteral("keys\\hugepoollong"), 2147483647);
+        lesson(JunkAfter, QStringLiteral("keys\\junkafter"), 3);
+        lesson(HugePoolShort, QStringLiteral("keys\\hugepoolshort"), 2147483647);
+        f->writeFile(QStringLiteral("keys/hugeline/otwet.txt"), QByteArray(1024 * 1024 + 1, 'A') + "\r\nB\r\n");
+        f->writeFile(QStringLiteral("keys/nul/otwet.txt"), QByteArray("A\r\nB\0C\r\nD\r\n", 11));
+        QByteArray many;
+        for (int i = 0; i < 400000; ++i)
+            many += "AB\r\n";
+        f->writeFile(QStringLiteral("keys/hugepoollong/otwet.txt"), many);
+        QByteArray junk(2 * 1024 * 1024, '\0');
+        for (int i = 0; i < junk.size(); ++i)
+            junk[i] = char(i * 131 % 251);
+        f->writeFile(QStringLiteral("keys/junkafter/otwet.txt"), "A\r\nB\nC\r" + junk);
+        f->writeFile(QStringLiteral("keys/hugepoolshort/otwet.txt"), "A\r\nB\r\nC\r\n");
 
         QByteArray allA;
         for (int q = 1; q <= 25; ++q) {
@@ -433,6 +455,61 @@ private slots:
         QCOMPARE(FontColor(tes->NumberLabels[1]), Blue);
         // The labels of the abandoned test are gone.
         QTRY_VERIFY(oldLabel.isNull());
+    }
+
+    // A key that grading cannot use goes the way of an unreadable one: the box names the
+    // file, and the set-up stops before its last steps.
+    void unusableKeyIsRefused_data()
+    {
+        QTest::addColumn<int>("lesson");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a line over 1 MiB") << int(HugeLine) << "keys/hugeline/otwet.txt" << "larger than 1024 KiB";
+        QTest::newRow("NUL byte") << int(NulByte) << "keys/nul/otwet.txt" << "NUL bytes";
+        QTest::newRow("huge kol_wo, over 1 MiB of lines")
+            << int(HugePoolLong) << "keys/hugepoollong/otwet.txt" << "larger than 1024 KiB";
+    }
+    void unusableKeyIsRefused()
+    {
+        QFETCH(int, lesson);
+        QFETCH(QString, file);
+        QFETCH(QString, reason);
+        start(AllA);
+        finishRunningTest();
+        tes->Hide();
+        const QString keyBefore = tes->Memo1->toPlainText();
+        tes1::CurrentQuestion = 7;
+        h->boxes().clear();
+
+        start(lesson);
+        const QStringList errors = h->errors();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().contains(QDir(f->root()).filePath(file)), qPrintable(errors.first()));
+        QVERIFY2(errors.first().contains(reason), qPrintable(errors.first()));
+        QCOMPARE(tes->Memo1->toPlainText(), keyBefore);
+        QCOMPARE(tes1::CurrentQuestion, 7);
+        QVERIFY(tes->Panel1->isHidden());
+        QVERIFY(tes->Panel2->isHidden());
+    }
+
+    // Lines past the pool are never read, whatever they hold.
+    void keyIsReadUpToThePool_data()
+    {
+        QTest::addColumn<int>("lesson");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("junk after the pool's lines") << int(JunkAfter) << QStringList{"A", "B", "C"};
+        QTest::newRow("huge kol_wo, short key") << int(HugePoolShort) << QStringList{"A", "B", "C"};
+    }
+    void keyIsReadUpToThePool()
+    {
+        QFETCH(int, lesson);
+        QFETCH(QStringList, lines);
+        start(lesson);
+        QVERIFY2(h->errors().isEmpty(), qPrintable(h->errors().join('\n')));
+        QVERIFY(!tes->Panel2->isHidden());
+        QCOMPARE(tes->Memo1->toPlainText(), lines.join('\n'));
+        for (int i = 1; i <= 25; ++i)
+            QVERIFY(Answers[i].Question >= 1);
     }
 
     void keyLinesAndLetters()
