@@ -1,5 +1,7 @@
 #include "forms/Unit2.h"
 
+#include "viewers/WebBrowser.h"
+
 #include "frame/Align.h"
 #include "frame/Application.h"
 #include "frame/Controls.h"
@@ -9,6 +11,7 @@
 #include "data/Passwords.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"
+#include "viewers/WebBrowser.h"
 #include "widgets/DBLookupComboBox.h"
 #include "widgets/DBText.h"
 
@@ -236,6 +239,7 @@ void TForm2::FormCreate(QObject*)
     if (ListBox1->count() == 0)
         throw Exception(QStringLiteral("List index out of bounds (0)"));
     Unit2::ContentRoot = ListBox1->item(0)->text().mid(5);
+    TWebBrowser::SetContentRoot(Unit2::ContentRoot);
 }
 
 void TForm2::MaskEdit1KeyPress(QObject* Sender, QChar& Key)

@@ -21,6 +21,8 @@ public:
     // Shows a local file in a view made by CreateView.
     virtual void Load(QWidget* view, const QString& localFile, TUnshownFile unshown) = 0;
     virtual QWebEngineView* AsView(QWidget* view) = 0;
+    // The folder (local, canonical or not) outside which pages may load no file.
+    virtual void SetContentRoot(const QString& localFolder) = 0;
 };
 
 // The engine, its module loaded on the first call; null (reported once) when the module

@@ -1,6 +1,7 @@
 // The engine's module: everything that needs the web engine's libraries.
 #include "viewers/LessonPage.h"
 #include "viewers/PageEngine.h"
+#include "viewers/PageRequestGuard.h"
 
 #include <QUrl>
 #include <QWebEngineSettings>
@@ -13,7 +14,9 @@ public:
     QWidget* CreateView(QWidget* parent, const QString& localFile, TUnshownFile unshown) override
     {
         auto* view = new QWebEngineView(parent);
-        view->setPage(new TLessonPage(view));
+        auto* page = new TLessonPage(view);
+        page->setUrlRequestInterceptor(Guard());
+        view->setPage(page);
         QWebEngineSettings* s = view->settings();
         // Old lesson pages often declare no charset and are written in windows-1251; the
         // page covers the main document, this the rest (frames, scripts, text files).
@@ -38,6 +41,16 @@ public:
     }
 
     QWebEngineView* AsView(QWidget* view) override { return qobject_cast<QWebEngineView*>(view); }
+
+    void SetContentRoot(const QString& localFolder) override { TPageRequestGuard::SetContentRoot(localFolder); }
+
+private:
+    // One guard for every page; it lives as long as the module.
+    static TPageRequestGuard* Guard()
+    {
+        static TPageRequestGuard guard(nullptr);
+        return &guard;
+    }
 };
 
 } // namespace

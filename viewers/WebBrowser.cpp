@@ -16,6 +16,8 @@
 
 namespace {
 
+QString contentRoot; // local folder
+
 // Starts the engine for every page view once the program's first window is on screen,
 // so that the engine never delays that window.
 class EngineStarter final : public QObject {
@@ -90,6 +92,11 @@ private:
 
 } // namespace
 
+void TWebBrowser::SetContentRoot(const QString& coursePath)
+{
+    contentRoot = coursePath.isEmpty() ? QString() : QFileInfo(paths::LocalPath(coursePath)).absoluteFilePath();
+}
+
 TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -112,6 +119,7 @@ void TWebBrowser::EnsureView()
     IPageEngine* engine = PageEngine();
     if (!engine)
         return;
+    engine->SetContentRoot(contentRoot);
     view_ = engine->CreateView(this, lastLocal_, unshown_);
     layout()->addWidget(view_);
 }
@@ -124,8 +132,10 @@ void TWebBrowser::Navigate(const QString& url, TUnshownFile unshown)
     if (!local.isEmpty())
         local = QFileInfo(local).absoluteFilePath();
     lastLocal_ = local;
-    if (view_)
+    if (view_) {
+        PageEngine()->SetContentRoot(contentRoot);
         PageEngine()->Load(view_, lastLocal_, unshown_);
+    }
     else if (EngineStarter::Instance().WindowShown()) {
         EngineStarter::Instance().Start();
         EnsureView(); // loads lastLocal_

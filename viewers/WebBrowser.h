@@ -26,6 +26,10 @@ public:
     // The local file the last Navigate mapped to.
     QString LastLocalFile() const { return lastLocal_; }
 
+    // The content root, as a course path: pages may load files (pictures, scripts, frames,
+    // XHR) from inside it only. Until it is set, pages load no files at all.
+    static void SetContentRoot(const QString& coursePath);
+
     // Creates the engine's view now (normally done once the first window is visible).
     void EnsureView();
     QWebEngineView* View() const;

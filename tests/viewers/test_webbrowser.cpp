@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QStringEncoder>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -94,6 +95,24 @@ bool noticeShown(TWebBrowser* b, const QString& file, int ms = 20000)
         ms);
 }
 
+// Runs `expr`, a script expression giving a promise of text, and returns that text.
+QString settle(QWebEngineView* v, const QString& expr)
+{
+    js(v, QStringLiteral("window.__r = undefined; Promise.resolve().then(() => %1)"
+                         ".then(t => { window.__r = String(t); }, e => { window.__r = 'refused'; });")
+              .arg(expr));
+    QString out;
+    if (!WaitUntil(
+            [&] {
+                const QVariant r = js(v, QStringLiteral("window.__r"));
+                out = r.toString();
+                return r.isValid() && !r.isNull();
+            },
+            5000))
+        return QStringLiteral("no answer");
+    return out;
+}
+
 } // namespace
 
 class TestWebBrowser : public QObject {
@@ -104,9 +123,12 @@ class TestWebBrowser : public QObject {
     QString real(const QString& rel) const { return dir.filePath(rel); }
 
 private slots:
+    void init() { TWebBrowser::SetContentRoot(coursePath(root())); }
+
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+        TWebBrowser::SetContentRoot(coursePath(root()));
         const QString page = QStringLiteral("<html><head><title>t</title></head><body><p>%1</p>"
                                             "<img src=\"pic.jpg\"></body></html>");
         // No charset anywhere: the bytes are windows-1251.
@@ -321,6 +343,114 @@ private slots:
         QVERIFY(waitShown(b, QUrl::fromLocalFile(real(second))));
         Spin(300);
         QVERIFY(waitShown(b, QUrl::fromLocalFile(real(second)), 100));
+    }
+
+    // What a lesson page may read: files inside the content root, found in any letter case;
+    // nothing outside it, however it is named.
+    void pageReadsOnlyInsideTheContentRoot_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::addColumn<QString>("result");
+        const QString get = QStringLiteral("fetch('%1').then(r => r.text())");
+        const QString xhr = QStringLiteral("new Promise((ok, no) => { const x = new XMLHttpRequest(); "
+                                           "x.onload = () => ok(x.responseText); x.onerror = no; "
+                                           "x.open('GET', '%1'); x.send(); })");
+        const QString img = QStringLiteral("new Promise((ok, no) => { const i = new Image(); "
+                                           "i.onload = () => ok(i.naturalWidth); i.onerror = no; i.src = '%1'; })");
+        const QString script = QStringLiteral("new Promise((ok, no) => { const s = document.createElement('script'); "
+                                              "s.onload = () => ok(window.fromScript); s.onerror = no; s.src = '%1'; "
+                                              "document.head.appendChild(s); })");
+        const QString frame = QStringLiteral("new Promise(ok => { const f = document.createElement('iframe'); "
+                                             "f.onload = () => { let t; try { t = f.contentDocument.body.innerText; } "
+                                             "catch (e) { t = 'refused'; } ok(t.includes('secret') ? t : 'refused'); }; "
+                                             "f.src = '%1'; document.body.appendChild(f); })");
+        const QString passwd = QStringLiteral("file:///etc/passwd");
+        QTest::newRow("fetch inside") << get.arg("data/inside.txt") << "inside text";
+        QTest::newRow("fetch, other letter case") << get.arg("DATA/Inside.TXT") << "inside text";
+        QTest::newRow("fetch /etc/passwd") << get.arg(passwd) << "refused";
+        QTest::newRow("fetch past .. ") << get.arg("../outside/secret.txt") << "refused";
+        QTest::newRow("fetch, .. back inside") << get.arg("../course/data/inside.txt") << "inside text";
+        QTest::newRow("fetch through a link out") << get.arg("out/secret.txt") << "refused";
+        QTest::newRow("fetch through a link in") << get.arg("again/inside.txt") << "inside text";
+        QTest::newRow("xhr inside") << xhr.arg("data/inside.txt") << "inside text";
+        QTest::newRow("xhr /etc/passwd") << xhr.arg(passwd) << "refused";
+        QTest::newRow("picture, other letter case") << img.arg("PICS/Pic.JPG") << "64";
+        QTest::newRow("picture outside") << img.arg("../outside/pic.jpg") << "refused";
+        QTest::newRow("script inside") << script.arg("data/s.js") << "from inside";
+        QTest::newRow("script outside") << script.arg("../outside/s.js") << "refused";
+        QTest::newRow("frame outside") << frame.arg("../outside/secret.txt") << "refused";
+    }
+    void pageReadsOnlyInsideTheContentRoot()
+    {
+        QFETCH(QString, expr);
+        QFETCH(QString, result);
+        const QString course = real("course");
+        QVERIFY(writeFile(real("course/lesson.htm"), "<html><body><p>lesson</p></body></html>"));
+        QVERIFY(writeFile(real("course/data/inside.txt"), "inside text"));
+        QVERIFY(writeFile(real("course/data/s.js"), "window.fromScript = 'from inside';"));
+        QVERIFY(writeFile(real("outside/secret.txt"), "secret text"));
+        QVERIFY(writeFile(real("outside/s.js"), "window.fromScript = 'from outside';"));
+        QFile::remove(real("outside/pic.jpg"));
+        QVERIFY(QFile::copy(real("Lessons/Tema1/pic.jpg"), real("outside/pic.jpg")));
+        QDir().mkpath(real("course/pics"));
+        QFile::remove(real("course/pics/pic.jpg"));
+        QVERIFY(QFile::copy(real("Lessons/Tema1/pic.jpg"), real("course/pics/pic.jpg")));
+        QFile::link(real("outside"), real("course/out"));
+        QFile::link(real("course/data"), real("course/again"));
+        TWebBrowser::SetContentRoot(coursePath(course) + QLatin1Char('\\'));
+
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("course/lesson.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("course/lesson.htm"))));
+        QCOMPARE(settle(b->View(), expr), result);
+    }
+
+    // A page outside the content root is still shown when the program navigates to it
+    // (the title picture lies in the working folder), but it too reads nothing outside.
+    void pageOutsideTheRootIsShownButConfined()
+    {
+        QVERIFY(writeFile(real("course/inside.txt"), "inside text"));
+        QVERIFY(writeFile(real("elsewhere/page.htm"), "<html><body><p>elsewhere</p></body></html>"));
+        QVERIFY(writeFile(real("elsewhere/near.txt"), "near text"));
+        TWebBrowser::SetContentRoot(coursePath(real("course")));
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("elsewhere/page.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("elsewhere/page.htm"))));
+        QCOMPARE(settle(b->View(), "fetch('near.txt').then(r => r.text())"), QStringLiteral("refused"));
+        QCOMPARE(settle(b->View(), "fetch('../course/inside.txt').then(r => r.text())"), QStringLiteral("inside text"));
+    }
+
+    // Nothing leaves the machine: a server that a page names gets no connection.
+    void pageSendsNothingOut()
+    {
+        QTcpServer server;
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        int connections = 0;
+        connect(&server, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket* s = server.nextPendingConnection()) {
+                ++connections;
+                s->abort();
+            }
+        });
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("Lessons/Tema1/utf8.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/utf8.htm"))));
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+        QCOMPARE(settle(b->View(), QStringLiteral("fetch('%1f', {mode: 'no-cors'}).then(() => 'sent')").arg(base)),
+                 QStringLiteral("refused"));
+        QCOMPARE(settle(b->View(), QStringLiteral("new Promise((ok, no) => { const i = new Image(); "
+                                                  "i.onload = () => ok('sent'); i.onerror = no; i.src = '%1i.png'; })")
+                                       .arg(base)),
+                 QStringLiteral("refused"));
+        QCOMPARE(settle(b->View(), QStringLiteral("new Promise((ok, no) => { const w = new WebSocket('%1'); "
+                                                  "w.onopen = () => ok('sent'); w.onerror = no; })")
+                                       .arg(QString(base).replace("http:", "ws:"))),
+                 QStringLiteral("refused"));
+        Spin(200);
+        QCOMPARE(connections, 0);
     }
 
     // A file that cannot be shown gives the program's own Russian page, or an empty view
