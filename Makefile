@@ -3,7 +3,10 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test package deps configure build clean
+.PHONY: run test package deps configure build clean fuzz
+FUZZ_BUILD ?= build-fuzz
+# Seconds each fuzz target runs (all run at once).
+FUZZ_SECONDS ?= 120
 
 deps:
 	@scripts/install-deps.sh
@@ -28,5 +31,13 @@ test: build
 package: build
 	@cmake --build $(BUILD) --target package
 
+# The parsers of outside input under libFuzzer with ASan and UBSan (clang); see scripts/fuzz.sh.
+fuzz: deps
+	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUCHEBNIK_FUZZ=ON \
+	  -DBUILD_TESTING=OFF -DUCHEBNIK_BENCHMARKS=OFF > $(FUZZ_BUILD).configure.log 2>&1 \
+	  || (cat $(FUZZ_BUILD).configure.log; exit 1)
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log
+	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log $(FUZZ_BUILD) $(FUZZ_BUILD).configure.log

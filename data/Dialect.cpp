@@ -177,11 +177,14 @@ private:
             } else if (IsWord(t, "join")) {
                 k = tableRef(k + 1, true) - 1;
             } else if (IsWord(t, "into")) {
-                if (insertTable_ < 0) {
-                    insertTable_ = int(tables_.size());
-                    insertAt_ = k + 1;
+                const int before = int(tables_.size());
+                const int nameAt = k + 1;
+                k = tableRef(nameAt, false) - 1;
+                // "into" without a table name after it names no table to insert into.
+                if (insertTable_ < 0 && tables_.size() > before) {
+                    insertTable_ = before;
+                    insertAt_ = nameAt;
                 }
-                k = tableRef(k + 1, false) - 1;
             } else if (IsWord(t, "update") && k == 0) {
                 int j = k + 1;
                 if (IsWord(at(j), "or"))

@@ -9,6 +9,7 @@
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
+#include "forms/AnswerKey.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "viewers/WebBrowser.h"
@@ -19,8 +20,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <chrono>
 #include <cmath>
@@ -109,17 +108,6 @@ QString GradeText(long double grade)
 QString QuestionPage(int question)
 {
     return TestFolder + QLatin1Char('\\') + QString::number(question) + QStringLiteral(".htm");
-}
-
-// The key's lines: CR LF, a lone CR and a lone LF all end a line; a final line end
-// opens no further line.
-QStringList SplitLines(const QString& text)
-{
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineEnd);
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 // Anchored to the right edge: the button keeps the right margin it has on a window
@@ -230,33 +218,13 @@ void Ttes::loadKey(const QString& coursePath)
     QFile f(local);
     if (!f.open(QIODevice::ReadOnly))
         throw EFOpenError(local, f.errorString());
-    // Only what grading can use: the lines up to the pool size (one line for an empty
-    // pool), and never more than MaxKeyBytes; whatever follows is not read at all.
-    const QByteArray bytes = f.read(MaxKeyBytes + 1);
+    const QByteArray head = f.read(answerkey::MaxBytes + 1);
     if (f.error() != QFileDevice::NoError)
         throw EFOpenError(local, f.errorString());
-    const qint64 wanted = qMax<qint64>(PoolSize, 1);
-    qsizetype end = bytes.size();
-    qint64 lines = 0;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        if (++lines == wanted) {
-            end = i;
-            break;
-        }
-        if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-            ++i;
-    }
-    if (end > MaxKeyBytes)
-        throw EFOpenError(local, QStringLiteral("The answer key is larger than %1 KiB").arg(MaxKeyBytes / 1024));
-    const QByteArray used = bytes.left(end);
-    if (used.contains('\0'))
-        throw EFOpenError(local, QStringLiteral("The file holds NUL bytes; it is not an answer key"));
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString text = decode(used);
-    Memo1->setPlainText(SplitLines(text).join(QLatin1Char('\n')));
+    const answerkey::Key key = answerkey::Read(head, PoolSize);
+    if (!key.refusal.isEmpty())
+        throw EFOpenError(local, key.refusal);
+    Memo1->setPlainText(key.lines.join(QLatin1Char('\n')));
 }
 
 void Ttes::FormActivate(QObject*)

@@ -69,10 +69,6 @@ public:
     // Line `index` (from 0) of the answer key held in Memo1; empty when there is none.
     QString KeyLine(int index) const;
 
-    // The most of an answer key that is read; a key whose lines up to the pool size are
-    // longer is refused like an unreadable one.
-    static constexpr qint64 MaxKeyBytes = 1024 * 1024;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -13,6 +13,19 @@
 
 namespace legacy {
 
+// The address sanitizer reserves terabytes of address space up front: a bound on it would
+// stop every child of a sanitizer build, which bounds allocations through its options.
+#if defined(__SANITIZE_ADDRESS__)
+#define UC_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UC_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef UC_ADDRESS_SANITIZER
+#define UC_ADDRESS_SANITIZER 0
+#endif
+
 namespace {
 
 qint64 NowMs()
@@ -42,10 +55,12 @@ qint64 NowMs()
     prctl(PR_SET_DUMPABLE, 0, 0, 0, 0); // no core file of a damaged table's crash
     rlimit noCore {0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
+#if !UC_ADDRESS_SANITIZER
     if (limits.memoryBytes > 0) {
         rlimit as {rlim_t(limits.memoryBytes), rlim_t(limits.memoryBytes)};
         setrlimit(RLIMIT_AS, &as);
     }
+#endif
     // A second bound in case the parent dies: CPU time a little above the wall-clock bound.
     const rlim_t cpu = rlim_t(limits.timeoutMs / 1000 + 2);
     rlimit cpuLimit {cpu, cpu + 1};

@@ -1,0 +1,1 @@
+select * from Disciplina.DB where Disziplina = 'O''Brien -- not a comment' /* c */ order by Disziplina

@@ -1,0 +1,1 @@
+select fio from fio_student

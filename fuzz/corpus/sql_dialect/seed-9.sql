@@ -1,0 +1,1 @@
+select * from jurnal.db j where (j.data='01.02.2003') and "kod_student" = ? and x=:a and y = :a
