@@ -11,17 +11,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#ifdef UC_LIBFUZZER
 #include <pthread.h>
-#if defined(__has_include)
-#if __has_include(<sanitizer/common_interface_defs.h>)
 #include <sanitizer/common_interface_defs.h>
-#define UC_HAVE_SANITIZER_INTERFACE 1
-#endif
 #endif
 
 namespace {
 
-#ifdef UC_HAVE_SANITIZER_INTERFACE
+#ifdef UC_LIBFUZZER
 // A fault of the library in the reader's child is the containment's affair: the fuzzer's
 // death callback, inherited over fork, must not record it as a crash of the target.
 const int childQuiet = [] {

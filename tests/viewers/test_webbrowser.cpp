@@ -360,10 +360,11 @@ private slots:
         const QString script = QStringLiteral("new Promise((ok, no) => { const s = document.createElement('script'); "
                                               "s.onload = () => ok(window.fromScript); s.onerror = no; s.src = '%1'; "
                                               "document.head.appendChild(s); })");
+        // A refused frame may never fire its load event: what it holds is read after a while.
         const QString frame = QStringLiteral("new Promise(ok => { const f = document.createElement('iframe'); "
-                                             "f.onload = () => { let t; try { t = f.contentDocument.body.innerText; } "
-                                             "catch (e) { t = 'refused'; } ok(t.includes('secret') ? t : 'refused'); }; "
-                                             "f.src = '%1'; document.body.appendChild(f); })");
+                                             "f.src = '%1'; document.body.appendChild(f); setTimeout(() => { "
+                                             "let t = ''; try { t = f.contentDocument.body.innerText; } catch (e) {} "
+                                             "ok(t.includes('text') ? t : 'refused'); }, 1500); })");
         const QString passwd = QStringLiteral("file:///etc/passwd");
         QTest::newRow("fetch inside") << get.arg("data/inside.txt") << "inside text";
         QTest::newRow("fetch, other letter case") << get.arg("DATA/Inside.TXT") << "inside text";
@@ -378,6 +379,7 @@ private slots:
         QTest::newRow("picture outside") << img.arg("../outside/pic.jpg") << "refused";
         QTest::newRow("script inside") << script.arg("data/s.js") << "from inside";
         QTest::newRow("script outside") << script.arg("../outside/s.js") << "refused";
+        QTest::newRow("frame inside") << frame.arg("data/inside.txt") << "inside text";
         QTest::newRow("frame outside") << frame.arg("../outside/secret.txt") << "refused";
     }
     void pageReadsOnlyInsideTheContentRoot()
