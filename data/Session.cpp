@@ -50,19 +50,8 @@ QString AliasFile()
     return user; // where a missing file is looked for first
 }
 
-QStringList Params(const QString& alias)
+QStringList ParseParams(const QString& text, const QString& alias, const QString& file)
 {
-    const QString file = AliasFile();
-    QFile f(file);
-    if (!f.exists()) {
-        if (!qEnvironmentVariableIsEmpty("UCHEBNIK_ALIASES"))
-            throw EDatabaseError(QStringLiteral("Alias file %1 not found (named by UCHEBNIK_ALIASES)").arg(file));
-        throw EDatabaseError(QStringLiteral("No alias file: neither %1 nor %2 exists (or set UCHEBNIK_ALIASES)")
-                                 .arg(UserAliasFile(), SystemAliasFile()));
-    }
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EDatabaseError(QStringLiteral("Cannot read alias file %1: %2").arg(file, f.errorString()));
-    const QString text = QString::fromUtf8(f.readAll());
     QStringList lines;
     bool inSection = false, found = false;
     int number = 0;
@@ -99,6 +88,32 @@ QStringList Params(const QString& alias)
         }
     }
     return lines;
+}
+
+QStringList Params(const QString& alias)
+{
+    const QString file = AliasFile();
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!qEnvironmentVariableIsEmpty("UCHEBNIK_ALIASES"))
+            throw EDatabaseError(QStringLiteral("Alias file %1 not found (named by UCHEBNIK_ALIASES)").arg(file));
+        throw EDatabaseError(QStringLiteral("No alias file: neither %1 nor %2 exists (or set UCHEBNIK_ALIASES)")
+                                 .arg(UserAliasFile(), SystemAliasFile()));
+    }
+    // Checked before opening: a pipe or a device would block or never end.
+    if (!info.isFile())
+        throw EDatabaseError(QStringLiteral("Alias file %1 is not a regular file").arg(file));
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        throw EDatabaseError(QStringLiteral("Cannot read alias file %1: %2").arg(file, f.errorString()));
+    const QByteArray bytes = f.read(MaxFileBytes + 1);
+    if (f.error() != QFileDevice::NoError)
+        throw EDatabaseError(QStringLiteral("Cannot read alias file %1: %2").arg(file, f.errorString()));
+    if (bytes.size() > MaxFileBytes)
+        throw EDatabaseError(QStringLiteral("Alias file %1 is larger than %2 KiB; it is no alias file")
+                                 .arg(file)
+                                 .arg(MaxFileBytes / 1024));
+    return ParseParams(QString::fromUtf8(bytes), alias, file);
 }
 
 QString ContentRootOf(const QString& alias)

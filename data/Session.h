@@ -19,6 +19,11 @@ QString AliasFile();
 // file when the file is missing or unreadable, the alias is not in it, or one of the
 // alias's lines is no parameter (the line's number is named too).
 QStringList Params(const QString& alias);
+// The alias's parameter lines in the text of an alias file named `file` (for messages).
+QStringList ParseParams(const QString& text, const QString& alias, const QString& file);
+// An alias file holds a few lines: a larger file, or one that is not a regular file, is an
+// error naming it.
+inline constexpr qint64 MaxFileBytes = 1024 * 1024;
 // The alias's PATH value (first line less five characters, as the sign-in takes it).
 QString ContentRootOf(const QString& alias);
 }

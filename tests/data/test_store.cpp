@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +56,43 @@ private slots:
         });
         QVERIFY2(text.contains(f.aliasFile()), qPrintable(text));
         QVERIFY(ErrorOf<EDatabaseError>([] { db::Connection(QStringLiteral("ZUR_MELA")); }).contains(f.aliasFile()));
+    }
+
+    // Whatever UCHEBNIK_ALIASES names, reading it ends soon, in the alias or in an error
+    // naming the file (the start-up failure): a device, a pipe, a folder, a huge file.
+    void aliasFileNotAnAliasFile_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("/dev/zero") << "device" << "is not a regular file";
+        QTest::newRow("named pipe") << "fifo" << "is not a regular file";
+        QTest::newRow("folder") << "folder" << "is not a regular file";
+        QTest::newRow("2 MiB") << "huge" << "is larger than 1024 KiB";
+    }
+    void aliasFileNotAnAliasFile()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        CourseFixture f;
+        QString file = f.root() + QStringLiteral("/aliases.x");
+        if (kind == QLatin1String("device")) {
+            file = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("fifo")) {
+            QVERIFY(::mkfifo(QFile::encodeName(file).constData(), 0600) == 0);
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(file));
+        } else {
+            QFile big(file);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QByteArray text = "[ZUR_MELA]\nPATH=" + QFile::encodeName(f.root()) + "\n";
+            text += QByteArray(2 * 1024 * 1024, ';');
+            big.write(text);
+        }
+        const QByteArray saved = qgetenv("UCHEBNIK_ALIASES");
+        qputenv("UCHEBNIK_ALIASES", QFile::encodeName(file));
+        const QString text = ErrorOf<EDatabaseError>([] { aliases::Params(QStringLiteral("ZUR_MELA")); });
+        qputenv("UCHEBNIK_ALIASES", saved);
+        QVERIFY2(text.contains(file) && text.contains(reason), qPrintable(text));
     }
 
     void aliasMissing()
