@@ -15,7 +15,10 @@
 #include <QStandardPaths>
 #include <libpq-fe.h>
 #include <memory>
+#include <QUrl>
+#include <sys/statvfs.h>
 #include <sys/vfs.h>
+#include <unistd.h>
 
 namespace aliases {
 
@@ -211,25 +214,81 @@ QString StorePath(const QString& contentRoot)
     return paths::LocalPath(contentRoot + QLatin1Char('\\') + QString::fromLatin1(kStoreFile));
 }
 
+namespace {
+
+// Whether this process may write the store: the file, and the folder where the rollback
+// journal is made.
+bool CanWrite(const QString& file)
+{
+    return ::access(QFile::encodeName(file).constData(), R_OK | W_OK) == 0
+        && ::access(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), W_OK | X_OK) == 0;
+}
+
+// Nobody writes through a file system mounted read-only.
+bool OnReadOnlyMount(const QString& file)
+{
+    struct statvfs fs {};
+    return ::statvfs(QFile::encodeName(QFileInfo(file).absolutePath()).constData(), &fs) == 0
+        && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+QString JournalMode(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next() ? q.value(0).toString().toLower() : QString();
+}
+
+} // namespace
+
 QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, bool create)
 {
+    return OpenStore(storeFile, connectionName, create ? StoreAccess::Create : StoreAccess::Write);
+}
+
+QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, StoreAccess access)
+{
     // The driver would silently create a missing file: check first.
-    if (!create && !QFileInfo(storeFile).isFile())
+    if (access != StoreAccess::Create && !QFileInfo(storeFile).isFile())
         throw EDatabaseError(QStringLiteral("Course store %1 not found").arg(storeFile));
     Release(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!OpenedNames().contains(connectionName))
         OpenedNames() << connectionName;
-    db.setDatabaseName(storeFile);
+    // A store on a read-only share, or one this account may not write, is opened for
+    // reading: reading works, and a write fails with the engine's error where it is made.
+    const bool readOnly =
+        access == StoreAccess::ReadOnly || (access == StoreAccess::Write && !CanWrite(storeFile));
     // Several copies of the program on one store wait for each other instead of failing.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    db.setDatabaseName(storeFile);
+    db.setConnectOptions(readOnly ? options + QStringLiteral(";QSQLITE_OPEN_READONLY") : options);
     if (!db.open())
         Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     RegisterSqliteFunctions(db);
     QSqlQuery q(db);
-    // A store on a medium without shared memory keeps its rollback journal: still usable.
-    q.exec(OnNetworkFileSystem(storeFile) ? QStringLiteral("PRAGMA journal_mode=DELETE")
-                                          : QStringLiteral("PRAGMA journal_mode=WAL"));
+    if (access == StoreAccess::Create) {
+        // Every store may come to be shared from a server or read without write rights:
+        // it keeps the rollback journal, which needs no memory shared between processes
+        // and lets a reader that may not write open it.
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    } else if (readOnly) {
+        // A write-ahead store of an older version cannot be read without its shared-memory
+        // file; where nobody can write at all it is read as immutable.
+        if (JournalMode(db) != QLatin1String("delete") && !q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))
+            && OnReadOnlyMount(storeFile)) {
+            db.close();
+            db.setDatabaseName(QStringLiteral("file:%1?immutable=1")
+                                   .arg(QString::fromLatin1(QUrl::toPercentEncoding(storeFile, "/"))));
+            db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+            if (!db.open())
+                Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+            RegisterSqliteFunctions(db);
+        }
+    } else if (OnNetworkFileSystem(storeFile) && JournalMode(db) == QLatin1String("wal")) {
+        // Write-ahead logging needs memory shared between the processes, which a network
+        // file system cannot give across machines.
+        q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+    }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
     return db;

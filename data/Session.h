@@ -69,7 +69,12 @@ QString StorePath(const QString& contentRoot);
 // The open connection for an alias, opened on first use: the alias's PATH names the
 // content root, which must hold the store. Raises EDatabaseError with the reason.
 QSqlDatabase Connection(const QString& alias);
-// Opens a store file directly (tools, tests); `create` makes a new file.
+// How a store file is opened: Create makes a new one; Write opens for reading only when
+// this process may not write the file or its folder; ReadOnly never writes.
+enum class StoreAccess { Create, Write, ReadOnly };
+// Opens a store file directly (tools, tests). Opening never writes an existing store.
+QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, StoreAccess access);
+// The same, `create` for Create and Write otherwise.
 QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, bool create);
 // Closes every connection this process opened.
 void CloseAll();

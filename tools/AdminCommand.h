@@ -42,4 +42,5 @@ inline const QString kServerOption = QStringLiteral("--server");
 class CourseStore;
 // The store a command works on: the file of its DIR (first argument), or the server that
 // --server names. Raises EToolError with what to do when there is none.
-std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a);
+// ReadOnly for the commands that only read a workstation store.
+std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a, db::StoreAccess access = db::StoreAccess::Write);

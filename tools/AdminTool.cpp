@@ -21,9 +21,9 @@
 #include <QSaveFile>
 #include <QSet>
 
-std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a)
+std::unique_ptr<CourseStore> StoreFor(const AdminArgs& a, db::StoreAccess access)
 {
-    return std::make_unique<CourseStore>(a.positional.value(0), a.values.value(kServerOption));
+    return std::make_unique<CourseStore>(a.positional.value(0), a.values.value(kServerOption), access);
 }
 
 namespace {
@@ -143,7 +143,7 @@ int RunImport(const Args& a, const AdminIo& io)
 
 int RunStudentsList(const Args& a, const AdminIo& io)
 {
-    const auto store = StoreFor(a);
+    const auto store = StoreFor(a, db::StoreAccess::ReadOnly);
     const QList<StudentRow> rows = ListStudents(store->Db());
     io.Out(QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
     for (const StudentRow& r : rows)
@@ -183,7 +183,7 @@ int RunExportJournal(const Args& a, const AdminIo& io)
     if (a.values.contains(QStringLiteral("--student")))
         options.student = WholeNumber(a.values.value(QStringLiteral("--student")), QStringLiteral("--student"));
     options.byteOrderMark = !a.flags.contains(QStringLiteral("--no-bom"));
-    const auto store = StoreFor(a);
+    const auto store = StoreFor(a, db::StoreAccess::ReadOnly);
     QSqlDatabase db = store->Db();
     if (options.student)
         RequireStudent(db, *options.student);

@@ -689,7 +689,7 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
     if (!QFileInfo(dir).isDir())
         throw EToolError(CourseCheck::tr("\"%1\" is not a folder; give the course folder (the content root).")
                              .arg(QDir::toNativeSeparators(dir)));
-    CourseStore store(dir);
+    CourseStore store(dir, QString(), db::StoreAccess::ReadOnly);
     CourseCheck::Options options;
     options.cacheFile = a.flags.contains(QStringLiteral("--no-cache")) ? QString() : MediaProbe::DefaultCacheFile();
     const bool bar = io.errFd >= 0;

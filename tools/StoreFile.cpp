@@ -161,9 +161,9 @@ QString StoreFileOf(const QString& dir)
     return db::StorePath(QDir(dir).absolutePath());
 }
 
-StoreHandle::StoreHandle(const QString& file, bool create) : file_(file), connection_(NextConnectionName())
+StoreHandle::StoreHandle(const QString& file, db::StoreAccess access) : file_(file), connection_(NextConnectionName())
 {
-    db::OpenStore(file, connection_, create);
+    db::OpenStore(file, connection_, access);
 }
 
 std::unique_ptr<StoreHandle> StoreHandle::Server(const QString& conninfo)
@@ -210,9 +210,9 @@ QString ExistingStoreFile(const QString& dir)
 
 CourseStore::CourseStore(const QString& dir) : CourseStore(dir, QString()) {}
 
-CourseStore::CourseStore(const QString& dir, const QString& server)
+CourseStore::CourseStore(const QString& dir, const QString& server, db::StoreAccess access)
 {
-    handle_ = server.isEmpty() ? std::make_unique<StoreHandle>(ExistingStoreFile(dir), false)
+    handle_ = server.isEmpty() ? std::make_unique<StoreHandle>(ExistingStoreFile(dir), access)
                                : StoreHandle::Server(server);
     QStringList missing;
     if (!schema::IsComplete(Db(), &missing)) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/Session.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -14,7 +16,9 @@ QString StoreFileOf(const QString& dir);
 // gone before the handle is.
 class StoreHandle {
 public:
-    StoreHandle(const QString& file, bool create);
+    StoreHandle(const QString& file, db::StoreAccess access);
+    StoreHandle(const QString& file, bool create)
+        : StoreHandle(file, create ? db::StoreAccess::Create : db::StoreAccess::Write) {}
     // A server database named by a libpq connection string or URI (--server).
     static std::unique_ptr<StoreHandle> Server(const QString& conninfo);
     ~StoreHandle();
@@ -37,7 +41,8 @@ class CourseStore {
 public:
     explicit CourseStore(const QString& dir);
     // The course store of a command: DIR's file, or the server when `server` is given.
-    CourseStore(const QString& dir, const QString& server);
+    // ReadOnly for the commands that only read: the file is never changed.
+    CourseStore(const QString& dir, const QString& server, db::StoreAccess access = db::StoreAccess::Write);
     QSqlDatabase Db() const { return handle_->Db(); }
     const QString& File() const { return handle_->File(); }
 

@@ -9,6 +9,10 @@
 #include "data/Session.h"
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/support/Unprivileged.h"
+
+#include <QCryptographicHash>
+#include <QProcess>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -227,6 +231,70 @@ private slots:
     }
 
     // ---- the store
+
+    // A store this account may not write, or one on a read-only mount, opens and reads;
+    // a write fails with the engine's error; the files are left as they were.
+    void readOnlyStoreOpensAndReads_data()
+    {
+        QTest::addColumn<bool>("mount");  // a read-only bind mount instead of file modes
+        QTest::addColumn<bool>("wal");    // a write-ahead store of an older version
+        QTest::newRow("no write rights") << false << false;
+        QTest::newRow("read-only mount") << true << false;
+        QTest::newRow("read-only mount, write-ahead store") << true << true;
+    }
+    void readOnlyStoreOpensAndReads()
+    {
+        QFETCH(bool, mount);
+        QFETCH(bool, wal);
+        if (mount && ::geteuid() != 0) {
+            if (qEnvironmentVariableIsSet("CI"))
+                QFAIL("a read-only bind mount needs root");
+            QSKIP("a read-only bind mount needs root; run as root to test it");
+        }
+        CourseFixture f;
+        f.addSpec(1, QStringLiteral("s"));
+        f.addGroup(10, QStringLiteral("g"), 1);
+        f.addStudent(1, QStringLiteral("Иванов"), 10, QStringLiteral("p1"));
+        f.addStudent(2, QStringLiteral("Петров"), 10, QStringLiteral("p2"));
+        if (wal) {
+            f.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+        }
+        f.db().close();
+        db::CloseAll();
+        const QString store = f.storePath();
+        auto digest = [&] {
+            QFile file(store);
+            return file.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+                                                  : QByteArray();
+        };
+        const QByteArray before = digest();
+        const QStringList beside = QDir(f.root()).entryList({QStringLiteral("uchebnik.sqlite*")}, QDir::Files);
+        QCOMPARE(beside, QStringList{QStringLiteral("uchebnik.sqlite")}); // no -wal or -shm left
+
+        const QString self = QCoreApplication::applicationFilePath();
+        QByteArray out;
+        if (mount) {
+            const QString view = f.root() + QStringLiteral("-ro");
+            QVERIFY(QDir().mkpath(view));
+            QProcess p;
+            p.start(QStringLiteral("unshare"),
+                    {QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+                     QStringLiteral("mount --bind -o ro \"$1\" \"$2\" && exec \"$3\" --child-read \"$2/uchebnik.sqlite\""),
+                     QStringLiteral("sh"), f.root(), view, self});
+            QVERIFY(p.waitForFinished(60000));
+            out = p.readAllStandardOutput() + p.readAllStandardError();
+            QDir().rmdir(view);
+        } else {
+            unprivileged::MakeReadOnly({f.root(), store});
+            const unprivileged::Result r = unprivileged::Run(self, {QStringLiteral("--child-read"), store});
+            unprivileged::MakeWritable({f.root(), store});
+            out = r.out + r.err;
+        }
+        QVERIFY2(out.contains("students 2\n"), out.constData());
+        QVERIFY2(out.contains("write refused: attempt to write a readonly database"), out.constData());
+        QCOMPARE(digest(), before);
+        QCOMPARE(QDir(f.root()).entryList({QStringLiteral("uchebnik.sqlite*")}, QDir::Files), beside);
+    }
 
     void missingStoreIsNotCreated()
     {
@@ -475,5 +543,36 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(StoreTest)
+// The child of the read-only cases: opens the store as the textbook does, reads, then
+// tries a write; prints what happened.
+int ChildRead(const QString& store)
+{
+    try {
+        QSqlDatabase db = db::OpenStore(store, QStringLiteral("child"), db::StoreAccess::Write);
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("select count(*) from fio_student")) || !q.next()) {
+            std::printf("read failed: %s\n", qPrintable(q.lastError().text()));
+            return 1;
+        }
+        std::printf("students %d\n", q.value(0).toInt());
+        QSqlQuery w(db);
+        if (w.exec(QStringLiteral("insert into jurnal (kod_student, nn_uroka) values (1, 1)")))
+            std::printf("written\n");
+        else
+            std::printf("write refused: %s\n", qPrintable(w.lastError().databaseText()));
+    } catch (const Exception& e) {
+        std::printf("error: %s\n", qPrintable(e.Message()));
+        return 1;
+    }
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child-read") == 0)
+        return ChildRead(QString::fromLocal8Bit(argv[2]));
+    StoreTest tc;
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "test_store.moc"

@@ -4,8 +4,10 @@
 #include "data/Passwords.h"
 #include "tools/AdminTool.h"
 #include "tools/StoreFile.h"
+#include "tests/support/Unprivileged.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -87,6 +89,8 @@ class StoreSafetyTest : public QObject {
 private slots:
     void killedImportIsCleanedUpByTheNext();
     void runningImportsKeepTheirTemporaries();
+    void readOnlyCommandsNeverWrite();
+    void emptyFileStaysEmpty();
     void weakHashParameters_data();
     void weakHashParameters();
 };
@@ -143,6 +147,50 @@ void StoreSafetyTest::runningImportsKeepTheirTemporaries()
     QCOMPARE(r.code, 0);
     QCOMPARE(Temporaries(dir), QStringList({".uchebnik.sqlite.new-Busy01", ".uchebnik.sqlite.new-Busy01-journal",
                                             ".uchebnik.sqlite.new-notours.txt"}));
+}
+
+// students list and export-journal only read: they work for an account that may not
+// write the store, and leave the file as it was; a command that writes fails there.
+void StoreSafetyTest::readOnlyCommandsNeverWrite()
+{
+    QTemporaryDir d;
+    const QString dir = d.path();
+    QCOMPARE(Run({"init", dir}).code, 0);
+    Exec(dir, "insert into gruppa (kod_gruppa, gruppa, kod_spec) values (7, 'ПО-11', 1)");
+    QCOMPARE(Run({"students", "add", dir, "--fio", "Иванов", "--group", "7"}, "пароль\n").code, 0);
+    const QString store = StoreFileOf(dir);
+    auto digest = [&] {
+        QFile f(store);
+        return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : QByteArray();
+    };
+    const QByteArray before = digest();
+    const QString admin = QStringLiteral(UC_ADMIN_PROGRAM);
+    unprivileged::MakeReadOnly({dir, store});
+    const unprivileged::Result list = unprivileged::Run(admin, {"students", "list", dir});
+    const unprivileged::Result journal = unprivileged::Run(admin, {"export-journal", dir});
+    const unprivileged::Result passwd = unprivileged::Run(admin, {"passwd", dir, "1"});
+    unprivileged::MakeWritable({dir, store});
+    QVERIFY2(list.code == 0 && QString::fromUtf8(list.out).contains(QStringLiteral("1\tИванов\t7\tПО-11\tset")),
+             list.err.constData());
+    QVERIFY2(journal.code == 0 && journal.err.contains("journal rows"), journal.err.constData());
+    QCOMPARE(passwd.code, 1);
+    QCOMPARE(digest(), before);
+    QCOMPARE(QDir(dir).entryList({QStringLiteral("uchebnik.sqlite*")}, QDir::Files), QStringList{"uchebnik.sqlite"});
+}
+
+// A 0-byte file where the store should be is reported, and stays 0 bytes.
+void StoreSafetyTest::emptyFileStaysEmpty()
+{
+    QTemporaryDir d;
+    const QString store = StoreFileOf(d.path());
+    QVERIFY(QFile(store).open(QIODevice::WriteOnly));
+    for (const QStringList& args : {QStringList{"students", "list", d.path()}, QStringList{"export-journal", d.path()}}) {
+        const Result r = Run(args);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("not a complete course store")), qPrintable(r.err));
+        QCOMPARE(QFileInfo(store).size(), 0);
+    }
+    QCOMPARE(QDir(d.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"uchebnik.sqlite"});
 }
 
 void StoreSafetyTest::weakHashParameters_data()

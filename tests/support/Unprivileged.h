@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Runs a program as an account that may not write some files. File modes do not stop
+// root (as the tests run in CI): there the program runs as the user nobody (runuser), and
+// the files are made readable for it but not writable; for any other user the program
+// runs as that user, with its write rights on the files taken away.
+namespace unprivileged {
+
+struct Result {
+    int code = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// Takes away write rights on these files and folders (keeping them readable); the
+// folders above them are made passable for the account the program runs as.
+void MakeReadOnly(const QStringList& paths);
+// Gives the write rights back (for clean-up).
+void MakeWritable(const QStringList& paths);
+
+// Runs `program` with `args` as that account, waits up to 60 s.
+Result Run(const QString& program, const QStringList& args);
+
+} // namespace unprivileged
