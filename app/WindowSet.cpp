@@ -14,6 +14,8 @@
 
 bool CreateWindowSet()
 {
+    // A statement that waits for another workstation's lock shows that it waits.
+    db::SetWaitSign([] { Application->ShowWaiting(); });
     try {
         Application->CreateForm<TForm2>();
         Application->CreateForm<TForm66>();

@@ -8,14 +8,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QSet>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
+#include <QUrl>
 #include <libpq-fe.h>
 #include <memory>
-#include <QUrl>
+#include <sqlite3.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -218,6 +220,42 @@ namespace {
 
 // Whether this process may write the store: the file, and the folder where the rollback
 // journal is made.
+std::function<void()>& Sign()
+{
+    static std::function<void()> sign;
+    return sign;
+}
+
+// SQLite's busy handler: the same bounded wait as a busy time-out, and the wait sign
+// once the wait has lasted a moment. Statements run on one thread, one at a time.
+int BusyWait(void*, int count)
+{
+    static QElapsedTimer clock;
+    static bool signalled = false;
+    if (count == 0) {
+        clock.start();
+        signalled = false;
+    }
+    const qint64 waited = clock.elapsed();
+    if (waited >= BusyTimeoutMs)
+        return 0;
+    if (!signalled && waited >= WaitSignAfterMs) {
+        signalled = true;
+        if (Sign())
+            Sign()();
+    }
+    sqlite3_sleep(waited < 100 ? 2 : 10);
+    return 1;
+}
+
+void InstallBusyWait(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        if (sqlite3* h = *static_cast<sqlite3* const*>(handle.data()))
+            sqlite3_busy_handler(h, BusyWait, nullptr);
+}
+
 bool CanWrite(const QString& file)
 {
     return ::access(QFile::encodeName(file).constData(), R_OK | W_OK) == 0
@@ -258,8 +296,9 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     // reading: reading works, and a write fails with the engine's error where it is made.
     const bool readOnly =
         access == StoreAccess::ReadOnly || (access == StoreAccess::Write && !CanWrite(storeFile));
-    // Several copies of the program on one store wait for each other instead of failing.
-    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000");
+    // Several copies of the program on one store wait for each other instead of failing
+    // (the busy handler below; this is only its bound, should the handler be missing).
+    const QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(BusyTimeoutMs);
     db.setDatabaseName(storeFile);
     db.setConnectOptions(readOnly ? options + QStringLiteral(";QSQLITE_OPEN_READONLY") : options);
     if (!db.open())
@@ -283,6 +322,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
             if (!db.open())
                 Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
             RegisterSqliteFunctions(db);
+            q = QSqlQuery(db);
         }
     } else if (OnNetworkFileSystem(storeFile) && JournalMode(db) == QLatin1String("wal")) {
         // Write-ahead logging needs memory shared between the processes, which a network
@@ -291,7 +331,18 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
         Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+    InstallBusyWait(db);
     return db;
+}
+
+void SetWaitSign(std::function<void()> sign)
+{
+    Sign() = std::move(sign);
+}
+
+std::function<void()> WaitSign()
+{
+    return Sign();
 }
 
 QSqlDatabase Connection(const QString& alias)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 class QSqlQuery;
 
 // The alias registry: aliases are sections of an INI-style alias file found at
@@ -76,6 +77,14 @@ enum class StoreAccess { Create, Write, ReadOnly };
 QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, StoreAccess access);
 // The same, `create` for Create and Write otherwise.
 QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, bool create);
+// How long a statement waits for a lock held by another program on the same store before
+// it fails with the engine's "database is locked".
+inline constexpr int BusyTimeoutMs = 10000;
+// After this long a waiting statement calls the wait sign, once per wait.
+inline constexpr int WaitSignAfterMs = 200;
+// What shows that a statement waits (the program sets the wait cursor); none by default.
+void SetWaitSign(std::function<void()> sign);
+std::function<void()> WaitSign();
 // Closes every connection this process opened.
 void CloseAll();
 }

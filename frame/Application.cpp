@@ -6,9 +6,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTimer>
 
 TApplication* Application = nullptr;
 
@@ -112,6 +114,19 @@ void TApplication::HandleException(const std::exception& e)
     const auto* ours = dynamic_cast<const Exception*>(&e);
     const QString message = ours ? ours->Message() : QString::fromUtf8(e.what());
     boxes_->Error(Title, ErrorText(message));
+}
+
+void TApplication::ShowWaiting()
+{
+    static bool shown = false;
+    if (shown)
+        return;
+    shown = true;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    QTimer::singleShot(0, [] {
+        QGuiApplication::restoreOverrideCursor();
+        shown = false;
+    });
 }
 
 void TApplication::ShowFatal(const QString& text)

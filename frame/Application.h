@@ -49,6 +49,9 @@ public:
     void HandleException(const std::exception& e);
     static QString ErrorText(const QString& message);
     void ShowFatal(const QString& text);
+    // The sign that the program waits (for a lock held by another copy of it): the wait
+    // cursor, shown at once and taken back when the program next attends to its events.
+    void ShowWaiting();
 
     IMessageBoxes& Boxes() { return *boxes_; }
     void SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes);

@@ -1,7 +1,7 @@
 // The RTF reader of memo fields, and the writer's round trip.
 #include "FuzzTarget.h"
 
-#include "widgets/RtfText.h"
+#include "data/RtfText.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

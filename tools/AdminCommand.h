@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/Session.h"
 #include "tools/AdminIo.h"
 
 #include <QList>

@@ -330,12 +330,12 @@ private slots:
         CourseFixture f;
         QSqlDatabase c = db::Connection(QStringLiteral("ZUR_MELA"));
         QSqlQuery q(c);
+        // The rollback journal: safe on a shared folder and readable without write rights.
         QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
-        QCOMPARE(q.value(0).toString(), QStringLiteral("wal"));
+        QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
         QVERIFY(q.exec(QStringLiteral("PRAGMA synchronous")) && q.next());
         QCOMPARE(q.value(0).toInt(), 2); // FULL
-        QVERIFY(q.exec(QStringLiteral("PRAGMA busy_timeout")) && q.next());
-        QVERIFY(q.value(0).toInt() >= 5000);
+        // The wait for another copy's lock is the program's busy handler (twoProcessesOnOneStore).
     }
 
     void schemaTablesAndFields()

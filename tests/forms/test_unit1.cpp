@@ -39,7 +39,13 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <map>
 
 namespace {
@@ -718,6 +724,58 @@ private slots:
         pickLesson(QStringLiteral("Лекция"));
         QCOMPARE(c.journal(), visits({501, 501}));
         disconnect(Form1->Query2, nullptr, this, nullptr);
+    }
+
+    // Another copy of the program holds the store's lock: the visit row waits for it, the
+    // wait cursor shows within half a second, and once the lock is free the row is written
+    // and the cursor is the usual one again.
+    void waitingForALockShowsTheWaitCursor()
+    {
+        Course c;
+        QVERIFY(c.open());
+        pickTopic(QStringLiteral("Устройство компьютера"));
+        std::atomic<int> stage {0};
+        const QString store = c.f.storePath();
+        std::thread holder([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+                db.setDatabaseName(store);
+                if (db.open()) {
+                    QSqlQuery q(db);
+                    if (q.exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+                        stage = 1;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                        q.exec(QStringLiteral("COMMIT"));
+                    }
+                }
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+            stage = 2;
+        });
+        while (stage == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        QElapsedTimer clock;
+        qint64 signAt = -1;
+        int cursorAtSign = -1;
+        const std::function<void()> real = db::WaitSign();
+        db::SetWaitSign([&] {
+            signAt = clock.elapsed();
+            real();
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            cursorAtSign = cursor ? int(cursor->shape()) : -1;
+        });
+        clock.start();
+        pickLesson(QStringLiteral("Лекция"));
+        const qint64 took = clock.elapsed();
+        db::SetWaitSign(real);
+        holder.join();
+        QVERIFY2(took >= 1000, qPrintable(QString::number(took))); // it did wait for the lock
+        QVERIFY2(signAt >= 0 && signAt <= 500, qPrintable(QString::number(signAt)));
+        QCOMPARE(cursorAtSign, int(Qt::WaitCursor));
+        QVERIFY(c.errors().isEmpty());
+        QCOMPARE(c.journal(), visits({501}));
+        QTRY_VERIFY(QGuiApplication::overrideCursor() == nullptr);
     }
 
     void eachKindOpensInItsPlace_data()
