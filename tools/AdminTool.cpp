@@ -56,30 +56,22 @@ void PrintWarnings(const AdminIo& io, const QStringList& warnings)
 
 int RunInit(const Args& a, const AdminIo& io)
 {
-    if (a.values.contains(kServerOption)) {
-        StoreBuilder builder(QString(), a.values.value(kServerOption));
-        QStringList kinds;
-        if (a.flags.contains(QStringLiteral("--kinds"))) {
-            QSqlDatabase db = builder.Db();
-            kinds = AddDemoKinds(db);
-        }
-        const QString where = builder.Commit();
+    const QString server = a.values.value(kServerOption);
+    // The kinds go in the new store's own transaction: a failure leaves no store.
+    StoreBuilder builder(server.isEmpty() ? a.positional[0] : QString(), server);
+    QStringList kinds;
+    if (a.flags.contains(QStringLiteral("--kinds"))) {
+        QSqlDatabase db = builder.Db();
+        kinds = AddDemoKinds(db);
+    }
+    const QString where = builder.Commit();
+    if (builder.IsServer())
         io.Out(QStringLiteral("Created the course schema on the server (%1) and the role %2.\n"
                               "Students sign in with login roles that belong to it, e.g. in psql:\n"
                               "  CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \\password workstation1\n")
                    .arg(where, QLatin1String(schema::StudentRole)));
-        for (const QString& k : kinds)
-            io.Out(k + QLatin1Char('\n'));
-        return kExitOk;
-    }
-    NewStore created(a.positional[0]);
-    QStringList kinds;
-    if (a.flags.contains(QStringLiteral("--kinds"))) {
-        QSqlDatabase db = created.Db();
-        kinds = AddDemoKinds(db);
-    }
-    const QString store = created.Commit();
-    io.Out(QStringLiteral("Created an empty course store: %1\n").arg(Shown(store)));
+    else
+        io.Out(QStringLiteral("Created an empty course store: %1\n").arg(Shown(where)));
     for (const QString& k : kinds)
         io.Out(k + QLatin1Char('\n'));
     return kExitOk;

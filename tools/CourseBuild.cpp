@@ -1,6 +1,8 @@
 #include "tools/CourseBuild.h"
 
 #include "core/Paths.h"
+#include "data/Engine.h"
+#include "data/Session.h"
 #include "tools/AdminTool.h"
 #include "tools/CourseCheck.h"
 #include "tools/MediaProbe.h"
@@ -42,8 +44,7 @@ QString CoursePath(const QString& relative)
 
 [[noreturn]] void Raise(const QSqlQuery& q)
 {
-    const QSqlError e = q.lastError();
-    throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    throw EDatabaseError(db::EngineText(q.lastError()));
 }
 
 QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds = {})
@@ -80,8 +81,21 @@ QString Name(const QString& text, const QString& what)
     return text;
 }
 
+// Inside the command's transaction, before a new code is chosen: on the server, two
+// teachers' commands at the same moment would otherwise both take max + 1. Readers (the
+// classroom) are not held up. A file store lets one writer at a time anyway.
+void LockForNewCode(const QSqlDatabase& db, const QString& table)
+{
+    if (db::EngineOf(db) != db::Engine::Server)
+        return;
+    QSqlQuery q(db); // not prepared: the server prepares no LOCK
+    if (!q.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table)))
+        Raise(q);
+}
+
 qint64 NextCode(const QSqlDatabase& db, const QString& table, const QString& field)
 {
+    LockForNewCode(db, table);
     return One(db, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(field, table)).toLongLong();
 }
 
@@ -90,20 +104,29 @@ template <typename F>
 void InTransaction(QSqlDatabase& db, F&& work)
 {
     if (!db.transaction())
-        throw EDatabaseError(db.lastError().text());
+        throw EDatabaseError(db::EngineText(db.lastError()));
     try {
         work();
-        if (!db.commit())
-            throw EDatabaseError(db.lastError().text());
     } catch (...) {
         db.rollback();
         throw;
     }
+    if (!db.commit()) {
+        const QString reason = db::EngineText(db.lastError());
+        // A failed commit ends the transaction on the server; a file store keeps it open.
+        if (db::EngineOf(db) != db::Engine::Server)
+            db.rollback();
+        throw EDatabaseError(reason);
+    }
 }
 
-// The store of a command: the course folder DIR.
+// The store of a command: the course folder DIR, or the server of --server (DIR, when
+// the command takes it, still holds the files).
 struct CommandStore {
-    explicit CommandStore(const Args& a) : dir(a.positional[0]), store(dir) {}
+    explicit CommandStore(const Args& a, db::StoreAccess access = db::StoreAccess::Write)
+        : dir(a.positional[0]), store(dir, a.values.value(kServerOption), access)
+    {
+    }
     QSqlDatabase Db() const { return store.Db(); }
     QString dir;
     CourseStore store;
@@ -233,6 +256,7 @@ void RequireSpeciality(const QSqlDatabase& db, qint64 kod)
 // of a removed lesson is taken over by a new one.
 qint64 NextLesson(const QSqlDatabase& db)
 {
+    LockForNewCode(db, QStringLiteral("urok"));
     const qint64 a = One(db, QStringLiteral("SELECT coalesce(max(nn), 0) FROM urok")).toLongLong();
     const qint64 b = One(db, QStringLiteral("SELECT coalesce(max(n_uroka), 0) FROM urok")).toLongLong();
     const qint64 c = One(db, QStringLiteral("SELECT coalesce(max(nn_uroka), 0) FROM jurnal")).toLongLong();
@@ -369,8 +393,8 @@ QString KindMeaning(qint64 wid)
 
 int RunKindList(const Args& a, const AdminIo& io)
 {
-    CommandStore s(a);
-    QSqlQuery q = Run(s.Db(), QStringLiteral("SELECT wid, wid_dejat FROM wid ORDER BY wid"));
+    CommandStore s(a, db::StoreAccess::ReadOnly);
+    QSqlQuery q = Run(s.Db(), QStringLiteral("SELECT wid, wid_dejat FROM wid ORDER BY wid IS NULL DESC, wid, rowid"));
     int n = 0;
     while (q.next()) {
         io.Out(QStringLiteral("%1\t%2\t%3\n").arg(q.value(0).toString(), q.value(1).toString(), KindMeaning(q.value(0).toLongLong())));
@@ -382,6 +406,7 @@ int RunKindList(const Args& a, const AdminIo& io)
 
 void InsertKind(QSqlDatabase& db, qint64 wid, const QString& name)
 {
+    LockForNewCode(db, QStringLiteral("wid"));
     if (One(db, QStringLiteral("SELECT wid FROM wid WHERE wid = ?"), {wid}).isValid())
         throw EToolError(CourseBuild::tr("Kind %1 exists already; \"uchebnik-admin kind list\" shows the kinds.").arg(wid));
     Run(db, QStringLiteral("INSERT INTO wid (wid, wid_dejat) VALUES (?, ?)"), {wid, name});
@@ -422,12 +447,26 @@ void AddCopy(Placement& p, const QString& from, const QString& to)
     p.copies.append({from, to});
 }
 
+// A store that refuses the rows (a server may do so as late as the commit): the files
+// are put back as they were, and the message says so.
+[[noreturn]] void RaiseUnchanged(const EDatabaseError& e)
+{
+    QString reason = e.Message();
+    while (reason.endsWith(QLatin1Char('.')))
+        reason.chop(1);
+    throw EDatabaseError(CourseBuild::tr("The store refused the change: %1. Nothing was changed").arg(reason));
+}
+
 int CopyAndInsert(const Placement& p, QSqlDatabase& db, const std::function<void()>& insert)
 {
     FileJournal journal;
     for (const auto& c : p.copies)
         journal.Copy(c.first, c.second);
-    InTransaction(db, insert);
+    try {
+        InTransaction(db, insert);
+    } catch (const EDatabaseError& e) {
+        RaiseUnchanged(e);
+    }
     journal.Keep();
     return journal.copied();
 }
@@ -603,6 +642,10 @@ int RunLessonRemove(const Args& a, const AdminIo& io)
     }
     try {
         InTransaction(db, [&] { Run(db, QStringLiteral("DELETE FROM urok WHERE nn = ?"), {nn}); });
+    } catch (const EDatabaseError& e) {
+        if (!aside.isEmpty())
+            QDir().rename(aside, doomed);
+        RaiseUnchanged(e);
     } catch (...) {
         if (!aside.isEmpty())
             QDir().rename(aside, doomed);
@@ -626,15 +669,16 @@ int RunLessonRemove(const Args& a, const AdminIo& io)
 
 int RunCourseShow(const Args& a, const AdminIo& io)
 {
-    CommandStore s(a);
+    CommandStore s(a, db::StoreAccess::ReadOnly);
     const QSqlDatabase db = s.Db();
     QMap<qint64, QString> kinds;
-    for (QSqlQuery q = Run(db, QStringLiteral("SELECT wid, wid_dejat FROM wid")); q.next();)
+    for (QSqlQuery q = Run(db, QStringLiteral("SELECT wid, wid_dejat FROM wid ORDER BY rowid")); q.next();)
         if (!kinds.contains(q.value(0).toLongLong()))
             kinds.insert(q.value(0).toLongLong(), q.value(1).toString());
     QMultiMap<qint64, QString> lessonsOfTopic; // kod_tema -> line, in nn order
     {
-        QSqlQuery q = Run(db, QStringLiteral("SELECT kod_tema, nn, wid, path_f, kol_wo FROM urok ORDER BY nn DESC"));
+        QSqlQuery q = Run(db, QStringLiteral("SELECT kod_tema, nn, wid, path_f, kol_wo FROM urok "
+                                             "ORDER BY nn IS NULL, nn DESC, rowid DESC"));
         while (q.next()) {
             const QString kind = q.value(2).isNull() ? CourseBuild::tr("(no kind)")
                                                      : kinds.value(q.value(2).toLongLong(), CourseBuild::tr("(kind %1?)").arg(q.value(2).toString()));
@@ -646,15 +690,17 @@ int RunCourseShow(const Args& a, const AdminIo& io)
         }
     }
     QMultiMap<qint64, QPair<qint64, QString>> topicsOf; // kod_disz -> topic
-    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_disz, kod_tema, tema FROM tema ORDER BY kod_tema DESC")); q.next();)
+    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_disz, kod_tema, tema FROM tema "
+                                                                  "ORDER BY kod_tema IS NULL, kod_tema DESC, rowid DESC")); q.next();)
         topicsOf.insert(q.value(0).toLongLong(), {q.value(1).toLongLong(), q.value(2).toString()});
     QMap<qint64, QString> disciplines;
-    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_disz, disziplina FROM disciplina")); q.next();)
+    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_disz, disziplina FROM disciplina ORDER BY rowid")); q.next();)
         if (!disciplines.contains(q.value(0).toLongLong()))
             disciplines.insert(q.value(0).toLongLong(), q.value(1).toString());
     QMultiMap<qint64, qint64> disciplinesOf; // kod_spec -> kod_disz
     QSet<qint64> offered;
-    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_spec, kod_disz FROM spec_disc ORDER BY kod_disz DESC")); q.next();) {
+    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_spec, kod_disz FROM spec_disc "
+                                                                  "ORDER BY kod_disz IS NULL, kod_disz DESC, rowid DESC")); q.next();) {
         disciplinesOf.insert(q.value(0).toLongLong(), q.value(1).toLongLong());
         offered.insert(q.value(1).toLongLong());
     }
@@ -666,7 +712,8 @@ int RunCourseShow(const Args& a, const AdminIo& io)
                 io.Out(l + QLatin1Char('\n'));
         }
     };
-    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_spec, spec FROM spec ORDER BY kod_spec")); q.next();) {
+    for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_spec, spec FROM spec "
+                                                     "ORDER BY kod_spec IS NULL DESC, kod_spec, rowid")); q.next();) {
         io.Out(QStringLiteral("%1 %2\n").arg(q.value(0).toString(), q.value(1).toString()));
         QList<qint64> ds = disciplinesOf.values(q.value(0).toLongLong());
         for (qint64 d : ds)
@@ -692,10 +739,8 @@ QStringList AddDemoKinds(QSqlDatabase& db)
         int wid;
         const char* name;
     } kinds[] = {{1, "Лекция"}, {3, "Справочный материал"}, {5, "Видеоурок"}, {6, "Аудиоурок"}, {8, "Тест"}};
-    InTransaction(db, [&] {
-        for (const auto& k : kinds)
-            InsertKind(db, k.wid, QString::fromUtf8(k.name));
-    });
+    for (const auto& k : kinds)
+        InsertKind(db, k.wid, QString::fromUtf8(k.name));
     QStringList done;
     for (const auto& k : kinds)
         done << CourseBuild::tr("Added kind %1 \"%2\": its %3.").arg(k.wid).arg(QString::fromUtf8(k.name), KindMeaning(k.wid));
@@ -706,49 +751,63 @@ QList<AdminCommand> CourseBuildCommands()
 {
     const QString dir = QStringLiteral("DIR");
     return {
-        {QStringLiteral("course show"), QStringLiteral("course show DIR"),
+        {QStringLiteral("course show"), QStringLiteral("course show DIR (--server CONNINFO for DIR)"),
          CourseBuild::tr("show the course: speciality > discipline > topic > lessons"),
          CourseBuild::tr("Prints the course tree of DIR: each speciality with its disciplines, their topics\n"
                          "and the topics' lessons (nn, kind, path), codes first. Disciplines offered to no\n"
                          "speciality follow at the end.\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: the course on that server database\n"
+                         "\n"
                          "Example: uchebnik-admin course show /srv/course\n"),
-         {}, {}, {dir}, RunCourseShow},
-        {QStringLiteral("speciality add"), QStringLiteral("speciality add DIR NAME"), CourseBuild::tr("add a speciality"),
+         {kServerOption}, {}, {dir}, RunCourseShow, {}, true},
+        {QStringLiteral("speciality add"), QStringLiteral("speciality add DIR NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a speciality"),
          CourseBuild::tr("Adds a speciality with the next free code (kod_spec) and prints the code.\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: add it to that server database\n"
+                         "\n"
                          "Example: uchebnik-admin speciality add /srv/course \"Программное обеспечение\"\n"),
-         {}, {}, {dir, QStringLiteral("NAME")}, RunSpecialityAdd},
-        {QStringLiteral("group add"), QStringLiteral("group add DIR NAME --spec KOD"), CourseBuild::tr("add a group of a speciality"),
+         {kServerOption}, {}, {dir, QStringLiteral("NAME")}, RunSpecialityAdd, {}, true},
+        {QStringLiteral("group add"), QStringLiteral("group add DIR NAME --spec KOD (--server CONNINFO for DIR)"), CourseBuild::tr("add a group of a speciality"),
          CourseBuild::tr("Adds a group with the next free code (kod_gruppa) to the speciality KOD.\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: add it to that server database\n"
+                         "\n"
                          "Example: uchebnik-admin group add /srv/course ПО-21 --spec 1\n"),
-         {QStringLiteral("--spec")}, {}, {dir, QStringLiteral("NAME")}, RunGroupAdd},
-        {QStringLiteral("discipline add"), QStringLiteral("discipline add DIR NAME --spec KOD [--spec KOD ...]"),
+         {QStringLiteral("--spec"), kServerOption}, {}, {dir, QStringLiteral("NAME")}, RunGroupAdd, {}, true},
+        {QStringLiteral("discipline add"), QStringLiteral("discipline add DIR NAME --spec KOD [--spec KOD ...] (--server CONNINFO for DIR)"),
          CourseBuild::tr("add a discipline for specialities"),
          CourseBuild::tr("Adds a discipline with the next free code (kod_disz), offered to every speciality\n"
                          "given with --spec (at least one).\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: add it to that server database\n"
+                         "\n"
                          "Example: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2\n"),
-         {}, {}, {dir, QStringLiteral("NAME")}, RunDisciplineAdd, {QStringLiteral("--spec")}},
-        {QStringLiteral("topic add"), QStringLiteral("topic add DIR --discipline KOD NAME"), CourseBuild::tr("add a topic to a discipline"),
+         {kServerOption}, {}, {dir, QStringLiteral("NAME")}, RunDisciplineAdd, {QStringLiteral("--spec")}, true},
+        {QStringLiteral("topic add"), QStringLiteral("topic add DIR --discipline KOD NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a topic to a discipline"),
          CourseBuild::tr("Adds a topic with the next free code (kod_tema) to the discipline KOD.\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: add it to that server database\n"
+                         "\n"
                          "Example: uchebnik-admin topic add /srv/course --discipline 1 \"Устройство компьютера\"\n"),
-         {QStringLiteral("--discipline")}, {}, {dir, QStringLiteral("NAME")}, RunTopicAdd},
-        {QStringLiteral("kind list"), QStringLiteral("kind list DIR"), CourseBuild::tr("list the lesson kinds"),
+         {QStringLiteral("--discipline"), kServerOption}, {}, {dir, QStringLiteral("NAME")}, RunTopicAdd, {}, true},
+        {QStringLiteral("kind list"), QStringLiteral("kind list DIR (--server CONNINFO for DIR)"), CourseBuild::tr("list the lesson kinds"),
          CourseBuild::tr("Lists the lesson kinds (table wid), tab-separated: code, name and how the textbook\n"
                          "opens its lessons (3 reference window, 5 video, 6 sound, 8 test, others a page).\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: the kinds of that server database\n"
+                         "\n"
                          "Example: uchebnik-admin kind list /srv/course\n"),
-         {}, {}, {dir}, RunKindList},
-        {QStringLiteral("kind add"), QStringLiteral("kind add DIR WID NAME"), CourseBuild::tr("add a lesson kind"),
+         {kServerOption}, {}, {dir}, RunKindList, {}, true},
+        {QStringLiteral("kind add"), QStringLiteral("kind add DIR WID NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a lesson kind"),
          CourseBuild::tr("Adds the lesson kind WID. The code decides how its lessons open: 3 in the\n"
                          "reference window, 5 as video, 6 as sound, 8 as a test, any other as a page.\n"
                          "\n"
+                         "  --server CONNINFO  in place of DIR: add it to that server database\n"
+                         "\n"
                          "Example: uchebnik-admin kind add /srv/course 2 Иллюстрация\n"),
-         {}, {}, {dir, QStringLiteral("WID"), QStringLiteral("NAME")}, RunKindAdd},
-        {QStringLiteral("lesson add"), QStringLiteral("lesson add DIR --topic KOD --kind WID FILE"),
+         {kServerOption}, {}, {dir, QStringLiteral("WID"), QStringLiteral("NAME")}, RunKindAdd, {}, true},
+        {QStringLiteral("lesson add"), QStringLiteral("lesson add DIR --topic KOD --kind WID FILE [--server CONNINFO]"),
          CourseBuild::tr("add a page, picture, reference, audio or video lesson"),
          CourseBuild::tr("Adds a lesson of kind WID to the topic KOD with the next free number (nn, and\n"
                          "n_uroka the same). FILE is checked as \"check\" does (a page's charset and the\n"
@@ -757,18 +816,24 @@ QList<AdminCommand> CourseBuildCommands()
                          "code, a page together with the pictures, style sheets, frames and pages it names\n"
                          "in its folder; a FILE inside DIR stays where it is. Tests: \"test add\".\n"
                          "\n"
+                         "  --server CONNINFO  write the row to that server database; DIR still holds\n"
+                         "                     the lesson files\n"
+                         "\n"
                          "Example: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm\n"),
-         {QStringLiteral("--topic"), QStringLiteral("--kind")}, {}, {dir, QStringLiteral("FILE")}, RunLessonAdd},
-        {QStringLiteral("test add"), QStringLiteral("test add DIR --topic KOD FOLDER"), CourseBuild::tr("add a test from a folder of question pages"),
+         {QStringLiteral("--topic"), QStringLiteral("--kind"), kServerOption}, {}, {dir, QStringLiteral("FILE")}, RunLessonAdd},
+        {QStringLiteral("test add"), QStringLiteral("test add DIR --topic KOD FOLDER [--server CONNINFO]"), CourseBuild::tr("add a test from a folder of question pages"),
          CourseBuild::tr("Adds a test lesson (kind 8) to the topic KOD. FOLDER holds the question pages 1.htm,\n"
                          "2.htm, ... and the answer key otwet.txt (line N: the capital letters A-E of\n"
                          "question N's right answers). It is checked as \"check\" does and refused with the\n"
                          "reason when it fails; kol_wo is set to the number of pages. A FOLDER outside DIR\n"
                          "is copied into DIR under a folder named by the discipline's code.\n"
                          "\n"
+                         "  --server CONNINFO  write the row to that server database; DIR still holds\n"
+                         "                     the test folders\n"
+                         "\n"
                          "Example: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo\n"),
-         {QStringLiteral("--topic")}, {}, {dir, QStringLiteral("FOLDER")}, RunTestAdd},
-        {QStringLiteral("lesson remove"), QStringLiteral("lesson remove DIR NN [--force] [--delete-file]"),
+         {QStringLiteral("--topic"), kServerOption}, {}, {dir, QStringLiteral("FOLDER")}, RunTestAdd},
+        {QStringLiteral("lesson remove"), QStringLiteral("lesson remove DIR NN [--force] [--delete-file] [--server CONNINFO]"),
          CourseBuild::tr("remove a lesson"),
          CourseBuild::tr("Removes the lesson NN. A lesson that journal rows name is kept unless --force is\n"
                          "given; then the tool says how many journal rows no longer show. The lesson's\n"
@@ -777,8 +842,10 @@ QList<AdminCommand> CourseBuildCommands()
                          "\n"
                          "  --force        remove the lesson although journal rows name it\n"
                          "  --delete-file  delete its file or test folder too, when no other lesson names it\n"
+                         "  --server CONNINFO  the lesson's row is in that server database; DIR still\n"
+                         "                 holds its files\n"
                          "\n"
                          "Example: uchebnik-admin lesson remove /srv/course 14 --delete-file\n"),
-         {}, {QStringLiteral("--force"), QStringLiteral("--delete-file")}, {dir, QStringLiteral("NN")}, RunLessonRemove},
+         {kServerOption}, {QStringLiteral("--force"), QStringLiteral("--delete-file")}, {dir, QStringLiteral("NN")}, RunLessonRemove},
     };
 }

@@ -12,8 +12,8 @@ class CourseBuild {
     Q_DECLARE_TR_FUNCTIONS(CourseBuild)
 };
 
-// Fills table wid with the demo course's lesson kinds (1, 3, 5, 6, 8) in one transaction;
-// returns what it did, a line per kind.
+// Fills table wid with the demo course's lesson kinds (1, 3, 5, 6, 8) in the caller's
+// transaction (a new store's); returns what it did, a line per kind.
 QStringList AddDemoKinds(QSqlDatabase& db);
 
 QList<AdminCommand> CourseBuildCommands();

@@ -1,6 +1,7 @@
 #include "tools/CourseCheck.h"
 
 #include "core/Paths.h"
+#include "data/Session.h"
 #include "tools/AdminTool.h"
 #include "tools/MediaProbe.h"
 #include "tools/PageScan.h"
@@ -372,8 +373,7 @@ void CheckLesson(const LessonRow& l, const QString& root, MediaProbe& probe, QLi
 
 [[noreturn]] void Raise(const QSqlQuery& q)
 {
-    const QSqlError e = q.lastError();
-    throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    throw EDatabaseError(db::EngineText(q.lastError()));
 }
 
 QSqlQuery Select(const QSqlDatabase& db, const QString& sql)
@@ -419,7 +419,8 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
 {
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT t.kod_tema, t.tema, t.kod_disz FROM tema t WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM disciplina d WHERE d.kod_disz = t.kod_disz) ORDER BY t.kod_tema"));
+                                                "(SELECT 1 FROM disciplina d WHERE d.kod_disz = t.kod_disz) "
+                                                "ORDER BY t.kod_tema IS NULL DESC, t.kod_tema, t.rowid"));
         while (q.next())
             RowProblem(out, Severity::Warning, "topic-discipline-missing",
                        CourseCheck::tr("topic %1 \"%2\": its discipline %3 is not in table disciplina, so no list shows it")
@@ -429,7 +430,7 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT d.kod_disz, d.disziplina FROM disciplina d WHERE NOT EXISTS "
                                                 "(SELECT 1 FROM spec_disc sd, spec s WHERE sd.kod_disz = d.kod_disz "
-                                                "AND s.kod_spec = sd.kod_spec) ORDER BY d.kod_disz"));
+                                                "AND s.kod_spec = sd.kod_spec) ORDER BY d.kod_disz IS NULL DESC, d.kod_disz, d.rowid"));
         while (q.next())
             RowProblem(out, Severity::Warning, "discipline-no-speciality",
                        CourseCheck::tr("discipline %1 \"%2\" is offered to no speciality: no student sees it")
@@ -437,7 +438,8 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
     }
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT g.kod_gruppa, g.gruppa, g.kod_spec FROM gruppa g WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM spec s WHERE s.kod_spec = g.kod_spec) ORDER BY g.kod_gruppa"));
+                                                "(SELECT 1 FROM spec s WHERE s.kod_spec = g.kod_spec) "
+                                                "ORDER BY g.kod_gruppa IS NULL DESC, g.kod_gruppa, g.rowid"));
         while (q.next())
             RowProblem(out, Severity::Error, "group-no-speciality",
                        CourseCheck::tr("group %1 \"%2\": its speciality %3 is not in table spec, so its students cannot "
@@ -447,7 +449,8 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
     }
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT f.kod_student, f.fio, f.kod_gruppa FROM fio_student f WHERE NOT EXISTS "
-                                                "(SELECT 1 FROM gruppa g WHERE g.kod_gruppa = f.kod_gruppa) ORDER BY f.kod_student"));
+                                                "(SELECT 1 FROM gruppa g WHERE g.kod_gruppa = f.kod_gruppa) "
+                                                "ORDER BY f.kod_student IS NULL DESC, f.kod_student, f.rowid"));
         while (q.next())
             RowProblem(out, Severity::Error, "student-no-group",
                        CourseCheck::tr("student %1 \"%2\": the group %3 is not in table gruppa, so the student cannot sign in")
@@ -456,7 +459,7 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
     }
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT f.kod_student, f.fio FROM fio_student f "
-                                                "WHERE f.pas IS NULL OR f.pas = '' ORDER BY f.kod_student"));
+                                                "WHERE f.pas IS NULL OR f.pas = '' ORDER BY f.kod_student IS NULL DESC, f.kod_student, f.rowid"));
         while (q.next())
             RowProblem(out, Severity::Warning, "student-no-password",
                        CourseCheck::tr("student %1 \"%2\" has no password and cannot sign in; set one with "
@@ -464,31 +467,29 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
                            .arg(q.value(0).toString(), q.value(1).toString()));
     }
     {
+        // Grouped here, in the order of the students' codes: the order of hashes depends
+        // on the engine's collation.
         QSqlQuery q = Select(db, QStringLiteral("SELECT f.pas, f.kod_student FROM fio_student f WHERE f.pas IN "
                                                 "(SELECT p.pas FROM fio_student p WHERE p.pas <> '' GROUP BY p.pas "
-                                                "HAVING count(*) > 1) ORDER BY f.pas, f.kod_student"));
-        QString hash;
-        QStringList codes;
-        const auto flush = [&] {
-            if (codes.size() > 1)
-                RowProblem(out, Severity::Error, "student-shared-password",
-                           CourseCheck::tr("students %1 share one password: the sign-in finds only one of them; give "
-                                           "the others their own with \"uchebnik-admin passwd\"")
-                               .arg(codes.join(QStringLiteral(", "))));
-            codes.clear();
-        };
+                                                "HAVING count(*) > 1) ORDER BY f.kod_student IS NULL DESC, f.kod_student, f.rowid"));
+        QStringList hashes;
+        QHash<QString, QStringList> codes;
         while (q.next()) {
-            if (q.value(0).toString() != hash)
-                flush();
-            hash = q.value(0).toString();
-            codes << q.value(1).toString();
+            const QString hash = q.value(0).toString();
+            if (!codes.contains(hash))
+                hashes << hash;
+            codes[hash] << q.value(1).toString();
         }
-        flush();
+        for (const QString& hash : hashes)
+            RowProblem(out, Severity::Error, "student-shared-password",
+                       CourseCheck::tr("students %1 share one password: the sign-in finds only one of them; give "
+                                       "the others their own with \"uchebnik-admin passwd\"")
+                           .arg(codes.value(hash).join(QStringLiteral(", "))));
     }
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT j.nn_uroka, count(*) FROM jurnal j WHERE NOT EXISTS "
                                                 "(SELECT 1 FROM urok u WHERE u.n_uroka = j.nn_uroka) "
-                                                "GROUP BY j.nn_uroka ORDER BY j.nn_uroka"));
+                                                "GROUP BY j.nn_uroka ORDER BY j.nn_uroka IS NULL DESC, j.nn_uroka"));
         while (q.next())
             RowProblem(out, Severity::Warning, "journal-lesson-missing",
                        q.value(0).isNull()
@@ -502,7 +503,7 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT j.kod_student, count(*) FROM jurnal j WHERE NOT EXISTS "
                                                 "(SELECT 1 FROM fio_student f WHERE f.kod_student = j.kod_student) "
-                                                "GROUP BY j.kod_student ORDER BY j.kod_student"));
+                                                "GROUP BY j.kod_student ORDER BY j.kod_student IS NULL DESC, j.kod_student"));
         while (q.next())
             RowProblem(out, Severity::Warning, "journal-student-missing",
                        CourseCheck::tr("%1 journal rows belong to student %2, who is not in table fio_student; the "
@@ -550,14 +551,14 @@ void Parallel(int total, int threads, const std::function<void(int)>& work,
 QList<CheckProblem> CourseCheck::Run(const QSqlDatabase& db, const QString& root, const Options& options)
 {
     InitPageScan();
-    const QHash<qint64, QString> topics = Names(db, QStringLiteral("SELECT kod_tema, tema FROM tema"));
-    const QHash<qint64, QString> disciplines = Names(db, QStringLiteral("SELECT kod_disz, disziplina FROM disciplina"));
-    const QHash<qint64, QString> kinds = Names(db, QStringLiteral("SELECT wid, wid_dejat FROM wid"));
+    const QHash<qint64, QString> topics = Names(db, QStringLiteral("SELECT kod_tema, tema FROM tema ORDER BY rowid"));
+    const QHash<qint64, QString> disciplines = Names(db, QStringLiteral("SELECT kod_disz, disziplina FROM disciplina ORDER BY rowid"));
+    const QHash<qint64, QString> kinds = Names(db, QStringLiteral("SELECT wid, wid_dejat FROM wid ORDER BY rowid"));
 
     std::vector<LessonRow> lessons;
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT nn, n_uroka, kod_tema, kod_disz, wid, path_f, kol_wo FROM urok "
-                                                "ORDER BY nn"));
+                                                "ORDER BY nn IS NULL DESC, nn, rowid"));
         while (q.next()) {
             LessonRow l;
             l.nn = q.value(0);
@@ -689,7 +690,8 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
     if (!QFileInfo(dir).isDir())
         throw EToolError(CourseCheck::tr("\"%1\" is not a folder; give the course folder (the content root).")
                              .arg(QDir::toNativeSeparators(dir)));
-    CourseStore store(dir, QString(), db::StoreAccess::ReadOnly);
+    // With --server the rows come from there; the files are still DIR's.
+    CourseStore store(dir, a.values.value(kServerOption), db::StoreAccess::ReadOnly);
     CourseCheck::Options options;
     options.cacheFile = a.flags.contains(QStringLiteral("--no-cache")) ? QString() : MediaProbe::DefaultCacheFile();
     const bool bar = io.errFd >= 0;
@@ -713,7 +715,7 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
 QList<AdminCommand> CourseCheckCommands()
 {
     return {
-        {QStringLiteral("check"), QStringLiteral("check DIR [--json] [--no-cache]"),
+        {QStringLiteral("check"), QStringLiteral("check DIR [--json] [--no-cache] [--server CONNINFO]"),
          CourseCheck::tr("check a course before class: files, pages, media, tests, rows"),
          CourseCheck::tr("Walks the whole course in DIR the way the textbook's windows read it and reports\n"
                          "every problem on one line: severity, the lesson's nn, discipline > topic > kind,\n"
@@ -730,9 +732,11 @@ QList<AdminCommand> CourseCheckCommands()
                          "  --json       one JSON object per line with the keys severity, code (stable),\n"
                          "               nn, path and message\n"
                          "  --no-cache   decode every medium again and leave the cache alone\n"
+                         "  --server CONNINFO  read the rows from that server database; the files are\n"
+                         "               still looked up in DIR\n"
                          "\n"
                          "Example: uchebnik-admin check /srv/course\n")
              .arg(QDir::toNativeSeparators(MediaProbe::DefaultCacheFile())),
-         {}, {QStringLiteral("--json"), QStringLiteral("--no-cache")}, {QStringLiteral("DIR")}, RunCheck},
+         {kServerOption}, {QStringLiteral("--json"), QStringLiteral("--no-cache")}, {QStringLiteral("DIR")}, RunCheck},
     };
 }

@@ -274,9 +274,12 @@ QSqlDatabase StoreBuilder::Db() const
 
 QString StoreBuilder::Commit()
 {
-    QSqlDatabase db = Db();
-    if (!db.commit())
-        throw EDatabaseError(QStringLiteral("Cannot write the new store: %1").arg(db::EngineText(db.lastError())));
+    {
+        // No handle of the connection may outlive it: the file store closes below.
+        QSqlDatabase db = Db();
+        if (!db.commit())
+            throw EDatabaseError(QStringLiteral("Cannot write the new store: %1").arg(db::EngineText(db.lastError())));
+    }
     committed_ = true;
     return server_ ? server_->File() : file_->Commit();
 }

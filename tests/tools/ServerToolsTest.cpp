@@ -1,5 +1,6 @@
 // uchebnik-admin with --server: the schema and role on an empty database, the commands
-// that work on server rows, and copy-store from a workstation store.
+// that work on server rows, copy-store from a workstation store, and the course check and
+// course-building commands on server rows (the files staying in DIR).
 #include "core/Errors.h"
 #include "data/DataSet.h"
 #include "data/Engine.h"
@@ -7,11 +8,16 @@
 #include "data/Schema.h"
 #include "data/Session.h"
 #include "data/Variant.h"
+#include "tests/support/CourseFixture.h"
 #include "tests/support/PgCluster.h"
 #include "tools/AdminTool.h"
 #include "tools/StoreFile.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +25,8 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
 
 namespace {
 
@@ -94,6 +102,188 @@ QVariant SignInThroughAlias(const QString& dir, const QString& server, const QSt
     db::CloseAll();
     qunsetenv("UCHEBNIK_ALIASES");
     return fio;
+}
+
+
+QStringList Lines(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+}
+
+QByteArray Page(const QString& body)
+{
+    return "<html><head></head><body>" + body.toUtf8() + "</body></html>\n";
+}
+
+// Every file and folder under `dir` (hidden ones too) with its content hash.
+QStringList Files(const QString& dir)
+{
+    QStringList out;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        QByteArray hash;
+        if (QFileInfo(path).isFile() && f.open(QIODevice::ReadOnly))
+            hash = QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1).toHex();
+        out << QDir(dir).relativeFilePath(path) + QLatin1Char(' ') + QString::fromLatin1(hash);
+    }
+    out.sort();
+    return out;
+}
+
+// Every row of every course table, row keys included.
+QStringList AllRows(const QSqlDatabase& db, bool withKey = true)
+{
+    QStringList out;
+    for (const schema::Table& t : schema::Tables()) {
+        QStringList columns;
+        if (withKey)
+            columns << QString::fromLatin1(schema::RowKey);
+        for (const schema::Field& fd : t.fields)
+            columns << fd.name;
+        for (const QString& row : TableRows(db, t.name, columns))
+            out << t.name + QLatin1Char(':') + row;
+    }
+    return out;
+}
+
+// The same command line for a workstation store in `dir` or for the server: "{STORE}"
+// is DIR, or --server CONNINFO in its place; a command that names "{DIR}" keeps DIR and
+// gets --server CONNINFO added.
+QStringList ForStore(QStringList args, const QString& dir, const QString& conninfo)
+{
+    const bool keepsDir = args.contains(QStringLiteral("{DIR}"));
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("{STORE}")) {
+            if (conninfo.isEmpty()) {
+                args[i] = dir;
+            } else {
+                args[i] = QStringLiteral("--server");
+                args.insert(++i, conninfo);
+            }
+        } else {
+            args[i].replace(QStringLiteral("{DIR}"), dir);
+        }
+    }
+    if (keepsDir && !conninfo.isEmpty())
+        args << QStringLiteral("--server") << conninfo;
+    return args;
+}
+
+// Check lines as the course check prints them.
+const QString Arrow = QStringLiteral(" \u203a ");
+
+QString Where(const QString& kind, const QString& topic = QStringLiteral("Оптика"))
+{
+    return QStringLiteral("Физика") + Arrow + topic + Arrow + kind;
+}
+
+QString LessonLine(const char* severity, int nn, const QString& where, const QString& path, const QString& message)
+{
+    return QStringLiteral("%1: lesson %2 (%3) %4: %5").arg(QLatin1String(severity)).arg(nn).arg(where, path, message);
+}
+
+// One student, group, speciality, discipline, topic and the kinds 1 and 8.
+void BaseCourse(CourseFixture& f)
+{
+    f.addSpec(1, QStringLiteral("Программисты"));
+    f.addGroup(10, QStringLiteral("П-11"), 1);
+    f.addStudent(17, QStringLiteral("Иванов Иван"), 10, QStringLiteral("secret"));
+    f.addDiscipline(5, QStringLiteral("Физика"));
+    f.addSpecDisc(1, 5);
+    f.addTopic(7, QStringLiteral("Оптика"), 5);
+    f.addKind(1, QStringLiteral("Лекция"));
+    f.addKind(8, QStringLiteral("Тест"));
+}
+
+struct BrokenCourse {
+    const char* name;
+    std::function<void(CourseFixture&)> make;
+    QStringList lines;
+};
+
+// Problems whose rows the check reads with the engine's own types, order and nulls.
+const QList<BrokenCourse>& BrokenCourses()
+{
+    const QString lekcija = Where(QStringLiteral("Лекция"));
+    static const QList<BrokenCourse> cases = {
+        {"lessons",
+         [](CourseFixture& f) {
+             f.writeFile(QStringLiteral("lekcii/ok.htm"), Page(QStringLiteral("ok")));
+             f.writeFile(QStringLiteral("Stati/Svet.htm"), Page(QStringLiteral("svet")));
+             f.addLesson(3, 3, 7, 5, 1, QStringLiteral("lekcii\\net.htm"));
+             f.addLesson(1, 2, 7, 5, 1, QStringLiteral("lekcii\\ok.htm"));
+             f.addLesson(2, 2, 7, 5, 1, QStringLiteral("stati\\svet.htm"));
+             f.addLesson(4, 4, 99, 5, 4, QStringLiteral("lekcii\\ok.htm"));
+         },
+         {LessonLine("error", 1, lekcija, QStringLiteral("lekcii\\ok.htm"),
+                     QStringLiteral("n_uroka is 2, not its nn 1: its visits are written with nn and the journal window looks "
+                                    "them up by n_uroka, so they never show under this lesson")),
+          LessonLine("warning", 2, lekcija, QStringLiteral("stati\\svet.htm"),
+                     QStringLiteral("found only as \"Stati\\Svet.htm\" when letter case is ignored: the course breaks when "
+                                    "it is copied to a case-sensitive share")),
+          LessonLine("error", 3, lekcija, QStringLiteral("lekcii\\net.htm"), QStringLiteral("no such file under the content root")),
+          LessonLine("error", 4, Where(QStringLiteral("kind 4?"), QStringLiteral("topic 99?")), QStringLiteral("lekcii\\ok.htm"),
+                     QStringLiteral("its topic 99 is not in table tema: no lesson list shows it")),
+          LessonLine("error", 4, Where(QStringLiteral("kind 4?"), QStringLiteral("topic 99?")), QStringLiteral("lekcii\\ok.htm"),
+                     QStringLiteral("its kind 4 is not in table wid: no lesson list shows it"))}},
+        {"test against kol_wo",
+         [](CourseFixture& f) {
+             for (int q = 1; q <= 4; ++q)
+                 f.writeFile(QStringLiteral("testy/t1/%1.htm").arg(q), Page(QStringLiteral("Вопрос %1").arg(q)));
+             f.writeFile(QStringLiteral("testy/t1/otwet.txt"), "A\nB\n");
+             f.addLesson(1, 1, 7, 5, 8, QStringLiteral("testy\\t1"), 3);
+         },
+         {LessonLine("warning", 1, Where(QStringLiteral("Тест")), QStringLiteral("testy\\t1"),
+                     QStringLiteral("question pages beyond kol_wo 3 are never asked: 4")),
+          LessonLine("error", 1, Where(QStringLiteral("Тест")), QStringLiteral("testy\\t1"),
+                     QStringLiteral("no right answer for questions 3: the key line is missing, empty or holds no capital A-E "
+                                    "(the key has 2 lines)"))}},
+        {"rows",
+         [](CourseFixture& f) {
+             f.addTopic(8, QStringLiteral("Линзы"), 97);
+             f.addDiscipline(6, QStringLiteral("Химия"));
+             f.addGroup(11, QStringLiteral("Х-1"), 9);
+             f.addStudent(18, QStringLiteral("Петров Пётр"), 99, QStringLiteral("other"));
+             f.addStudent(19, QStringLiteral("Сидоров Сидор"), 10, QString());
+             f.addStudent(20, QStringLiteral("Ёлкин Ёж"), 10, QStringLiteral("secret"));
+             f.addStudent(21, QStringLiteral("Орлов Олег"), 10, QStringLiteral("other"));
+             f.writeFile(QStringLiteral("lekcii/ok.htm"), Page(QStringLiteral("ok")));
+             f.addLesson(1, 1, 7, 5, 1, QStringLiteral("lekcii\\ok.htm"));
+             f.addJournal(17, QDate(2024, 9, 2), 5, 55);
+             f.addJournal(17, QDate(2024, 9, 3), QVariant(), 55);
+             f.exec(QStringLiteral("INSERT INTO jurnal (kod_student, data, otmetka, nn_uroka) VALUES (?, ?, ?, ?)"),
+                    {17, QDate(2024, 9, 4), QVariant(), QVariant()});
+             f.addJournal(99, QDate(2024, 9, 2), 4, 1);
+         },
+         {QStringLiteral("warning: topic 8 \"Линзы\": its discipline 97 is not in table disciplina, so no list shows it"),
+          QStringLiteral("warning: discipline 6 \"Химия\" is offered to no speciality: no student sees it"),
+          QStringLiteral("error: group 11 \"Х-1\": its speciality 9 is not in table spec, so its students cannot sign in"),
+          QStringLiteral("error: student 18 \"Петров Пётр\": the group 99 is not in table gruppa, so the student cannot sign in"),
+          QStringLiteral("warning: student 19 \"Сидоров Сидор\" has no password and cannot sign in; set one with "
+                         "\"uchebnik-admin passwd\""),
+          QStringLiteral("error: students 17, 20 share one password: the sign-in finds only one of them; give the others "
+                         "their own with \"uchebnik-admin passwd\""),
+          QStringLiteral("error: students 18, 21 share one password: the sign-in finds only one of them; give the others "
+                         "their own with \"uchebnik-admin passwd\""),
+          QStringLiteral("warning: 1 journal rows name no lesson (nn_uroka is empty); the journal window hides them"),
+          QStringLiteral("warning: 2 journal rows name lesson 55, and no lesson has n_uroka 55; the journal window hides them"),
+          QStringLiteral("warning: 1 journal rows belong to student 99, who is not in table fio_student; the journal "
+                         "window hides them")}},
+    };
+    return cases;
 }
 
 } // namespace
@@ -204,6 +394,199 @@ private slots:
         const Result again = Admin({QStringLiteral("copy-store"), dir.path(), QStringLiteral("--server"), conninfo});
         QCOMPARE(again.code, 1);
         QVERIFY2(again.err.contains(QLatin1String("already has course tables")), qPrintable(again.err));
+    }
+
+    // A course built with the commands on the server, the files in DIR: the same output,
+    // rows, files and course tree as the same commands give on a workstation store, and
+    // the check finds nothing on either.
+    void courseBuiltOnTheServer()
+    {
+        QTemporaryDir tmp;
+        const QString src = tmp.filePath(QStringLiteral("src"));
+        WriteFile(src + QStringLiteral("/svet.htm"), Page(QStringLiteral("<img src=\"ris/luch.jpg\"><a href=\"dalee.htm\">дальше</a>")));
+        WriteFile(src + QStringLiteral("/dalee.htm"), Page(QStringLiteral("дальше")));
+        WriteFile(src + QStringLiteral("/ris/luch.jpg"), "jpeg");
+        for (int q = 1; q <= 3; ++q)
+            WriteFile(src + QStringLiteral("/test1/%1.htm").arg(q), Page(QStringLiteral("Вопрос %1").arg(q)));
+        WriteFile(src + QStringLiteral("/test1/otwet.txt"), "A\nBC\nE\n");
+        const QList<QStringList> commands{
+            {"init", "{STORE}", "--kinds"},
+            {"speciality", "add", "{STORE}", "Программисты"},
+            {"speciality", "add", "{STORE}", "Экономисты"},
+            {"group", "add", "{STORE}", "ПО-21", "--spec", "1"},
+            {"discipline", "add", "{STORE}", "Физика", "--spec", "1", "--spec=2"},
+            {"topic", "add", "{STORE}", "--discipline", "1", "Оптика"},
+            {"kind", "add", "{STORE}", "2", "Иллюстрация"},
+            {"lesson", "add", "{DIR}", "--topic", "1", "--kind", "1", src + "/svet.htm"},
+            {"test", "add", "{DIR}", "--topic", "1", src + "/test1"},
+            {"lesson", "add", "{DIR}", "--topic", "1", "--kind", "3", "{DIR}/spravka/Tablica.htm"},
+            {"lesson", "add", "{DIR}", "--topic", "1", "--kind", "2", "{DIR}/spravka/Tablica.htm"},
+            {"lesson", "remove", "{DIR}", "1", "--delete-file"},
+            {"course", "show", "{STORE}"},
+            {"kind", "list", "{STORE}"},
+            {"check", "{DIR}"},
+        };
+        const QString conninfo = pg_->conninfo(pg_->createDatabase());
+        QStringList outputs[2];
+        QStringList files[2];
+        for (int server = 0; server < 2; ++server) {
+            const QString dir = tmp.filePath(server ? QStringLiteral("server") : QStringLiteral("file"));
+            QVERIFY(QDir().mkpath(dir));
+            WriteFile(dir + QStringLiteral("/spravka/Tablica.htm"), Page(QStringLiteral("таблица")));
+            for (const QStringList& c : commands) {
+                const Result r = Admin(ForStore(c, dir, server ? conninfo : QString()));
+                QVERIFY2(r.code == 0, qPrintable(c.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
+                if (c.first() != QLatin1String("init"))
+                    outputs[server] << Lines(QString(r.out).replace(dir, QStringLiteral("{DIR}")));
+            }
+            files[server] = Files(dir);
+            QCOMPARE(QFileInfo::exists(StoreFileOf(dir)), !server);
+        }
+        QCOMPARE(outputs[1], outputs[0]);
+        QVERIFY2(outputs[1].contains(QStringLiteral("Added lesson 3 (Физика › Оптика › Справочный материал) spravka\\Tablica.htm.")),
+                 qPrintable(outputs[1].join(QLatin1Char('\n'))));
+        QVERIFY(outputs[1].contains(QStringLiteral("Deleted {DIR}/1/svet.htm.")));
+        files[0].removeIf([](const QString& f) { return f.startsWith(QLatin1String("uchebnik.sqlite")); });
+        QCOMPARE(files[1], files[0]);
+        QVERIFY(files[1].contains(QRegularExpression(QStringLiteral("1/test1/otwet\\.txt .*"))));
+
+        const StoreHandle file(StoreFileOf(tmp.filePath(QStringLiteral("file"))), false);
+        const auto store = StoreHandle::Server(conninfo);
+        QCOMPARE(AllRows(store->Db(), false), AllRows(file.Db(), false));
+        QCOMPARE(TableRows(store->Db(), QStringLiteral("urok"), {"nn", "n_uroka", "kod_tema", "kod_disz", "wid", "Path_f", "kol_wo"}),
+                 (QStringList{"2|2|1|1|8|1\\test1|3", "3|3|1|1|3|spravka\\Tablica.htm|<null>", "4|4|1|1|2|spravka\\Tablica.htm|<null>"}));
+    }
+
+    void checkReadsTheSameRowsFromTheServer_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < BrokenCourses().size(); ++i)
+            QTest::newRow(BrokenCourses()[i].name) << i;
+    }
+
+    // The same broken course in a workstation store and on the server: the same lines.
+    void checkReadsTheSameRowsFromTheServer()
+    {
+        QFETCH(int, index);
+        const BrokenCourse& c = BrokenCourses()[index];
+        for (Backend backend : {Backend::SQLite, Backend::Server}) {
+            FixtureOptions options;
+            options.backend = backend;
+            CourseFixture f(options);
+            QVERIFY(f.isValid());
+            BaseCourse(f);
+            c.make(f);
+            QStringList args{QStringLiteral("check"), f.root(), QStringLiteral("--no-cache")};
+            if (f.server())
+                args << QStringLiteral("--server") << f.serverConnInfo();
+            const Result r = Admin(args);
+            QCOMPARE(Lines(r.out), c.lines);
+            const bool error = std::any_of(c.lines.begin(), c.lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("error")); });
+            QCOMPARE(r.code, error ? 1 : 0);
+        }
+    }
+
+    void refusedRowsOnTheServerChangeNothing_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("test add: files copied, the row refused at commit")
+            << QStringLiteral("insert") << QStringList{"test", "add", "{DIR}", "--topic", "1", "{SRC}/test1"};
+        QTest::newRow("lesson remove --delete-file: file moved aside, the delete refused at commit")
+            << QStringLiteral("delete") << QStringList{"lesson", "remove", "{DIR}", "1", "--force", "--delete-file"};
+    }
+
+    // The server refuses the rows only when they commit (a deferred trigger stands in for a
+    // full disk or a lost connection): the files are as they were, and so are the rows.
+    void refusedRowsOnTheServerChangeNothing()
+    {
+        QFETCH(QString, event);
+        QFETCH(QStringList, args);
+        QTemporaryDir tmp;
+        const QString dir = tmp.filePath(QStringLiteral("kurs"));
+        const QString src = tmp.filePath(QStringLiteral("src"));
+        for (int q = 1; q <= 3; ++q)
+            WriteFile(src + QStringLiteral("/test1/%1.htm").arg(q), Page(QStringLiteral("Вопрос %1").arg(q)));
+        WriteFile(src + QStringLiteral("/test1/otwet.txt"), "A\nB\nC\n");
+        WriteFile(src + QStringLiteral("/svet.htm"), Page(QStringLiteral("свет")));
+        const QString database = pg_->createDatabase();
+        const QString conninfo = pg_->conninfo(database);
+        QVERIFY(QDir().mkpath(dir));
+        for (const QStringList& c : QList<QStringList>{{"init", "{STORE}", "--kinds"}, {"speciality", "add", "{STORE}", "Программисты"},
+                                                       {"discipline", "add", "{STORE}", "Физика", "--spec", "1"},
+                                                       {"topic", "add", "{STORE}", "--discipline", "1", "Оптика"},
+                                                       {"lesson", "add", "{DIR}", "--topic", "1", "--kind", "1", src + "/svet.htm"}}) {
+            const Result r = Admin(ForStore(c, dir, conninfo));
+            QVERIFY2(r.code == 0, qPrintable(r.err));
+        }
+        {
+            const auto store = StoreHandle::Server(conninfo);
+            QSqlQuery q(store->Db());
+            QVERIFY(q.exec(QStringLiteral("insert into jurnal (kod_student, data, otmetka, nn_uroka) values (1, '2024-09-02', 5, 1)")));
+        }
+        QString error;
+        QVERIFY2(pg_->exec(database,
+                           QStringLiteral("create function refuse_row() returns trigger language plpgsql as "
+                                          "$$ begin raise exception 'no room left on the server'; end $$"),
+                           &error),
+                 qPrintable(error));
+        QVERIFY2(pg_->exec(database,
+                           QStringLiteral("create constraint trigger refuse after %1 on urok deferrable initially deferred "
+                                          "for each row execute function refuse_row()")
+                               .arg(event),
+                           &error),
+                 qPrintable(error));
+        const auto rows = [&] {
+            const auto store = StoreHandle::Server(conninfo);
+            return AllRows(store->Db());
+        };
+        const QStringList rowsBefore = rows();
+        const QStringList filesBefore = Files(dir);
+        QVERIFY(filesBefore.contains(QRegularExpression(QStringLiteral("1/svet\\.htm .*"))));
+
+        args.replaceInStrings(QStringLiteral("{SRC}"), src);
+        const Result r = Admin(ForStore(args, dir, conninfo));
+        QCOMPARE(r.code, 1);
+        QVERIFY2(r.err.contains(QLatin1String("no room left on the server")) && r.err.contains(QLatin1String("Nothing was changed")),
+                 qPrintable(r.err));
+        QCOMPARE(r.out, QString());
+        QCOMPARE(Files(dir), filesBefore);
+        QCOMPARE(rows(), rowsBefore);
+    }
+
+    // Two commands choosing a new code at the same moment: the second waits for the first
+    // and takes the next code, not the same one.
+    void newCodesOnTheServerAreNeverShared()
+    {
+        const QString conninfo = pg_->conninfo(pg_->createDatabase());
+        QCOMPARE(Admin({QStringLiteral("init"), QStringLiteral("--server"), conninfo}).code, 0);
+        const auto first = StoreHandle::Server(conninfo);
+        QSqlDatabase db = first->Db();
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.exec(QStringLiteral("insert into spec (kod_spec, spec) values (1, 'Программисты')")));
+
+        QProcess second;
+        second.start(QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("speciality"), QStringLiteral("add"), QStringLiteral("--server"),
+                                                        conninfo, QStringLiteral("Экономисты")});
+        QVERIFY(second.waitForStarted());
+        // Until it waits for the lock (or, without one, has finished).
+        const auto watcher = StoreHandle::Server(conninfo);
+        QElapsedTimer t;
+        t.start();
+        bool waiting = false;
+        while (!waiting && second.state() != QProcess::NotRunning && t.elapsed() < 30000) {
+            QSqlQuery q(watcher->Db());
+            QVERIFY(q.exec(QStringLiteral("select count(*) from pg_locks where not granted and relation = 'spec'::regclass")));
+            waiting = q.next() && q.value(0).toInt() > 0;
+            if (!waiting)
+                second.waitForFinished(50);
+        }
+        QVERIFY(db.commit());
+        QVERIFY(second.state() == QProcess::NotRunning || second.waitForFinished(30000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()), QStringLiteral("Added speciality 2 \"Экономисты\".\n"));
+        QVERIFY(waiting);
     }
 
     // Commands that write files keep DIR and send the rows to the server; the others take
