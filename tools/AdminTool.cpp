@@ -308,7 +308,7 @@ const QList<Command>& Commands()
                         "before the copy is committed.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunCopyStore},
         {QStringLiteral("report"),
-         QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] --output FILE.html"),
+         QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] --output FILE.html (--server CONNINFO for DIR)"),
          QCoreApplication::translate("Report", "write the results report of groups as an HTML page"),
          QCoreApplication::translate("Report",
                                      "Writes one self-contained HTML page in Russian about the groups' results in the\n"
