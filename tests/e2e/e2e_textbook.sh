@@ -4,11 +4,15 @@ set -u
 APP=$1
 ADMIN=$2
 WORK=$(mktemp -d /tmp/uchebnik-e2e.XXXXXX)
-n=$(( (RANDOM % 400) + 200 )); while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb picks a free display itself (a number chosen here could be taken by a suite
+# starting beside this one) and writes it once it listens.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
 XVFB=$!
 cleanup() { kill "${PID:-}" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
+n=
+for _ in $(seq 100); do n=$(tr -dc 0-9 < "$WORK/display"); [ -n "$n" ] && break; sleep 0.1; done
+[ -n "$n" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$n"
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 export XDG_RUNTIME_DIR="$WORK/rt"; mkdir -m 700 "$XDG_RUNTIME_DIR"
