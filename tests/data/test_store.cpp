@@ -401,12 +401,15 @@ private slots:
 
     // ---- passwords
 
+    // Hashes for real: the store's own salt, nothing reused.
     void passwordNeverStoredInClear()
     {
         const QString password = QStringLiteral("Сезам-откройся-42");
         QString storeFile;
         {
-            CourseFixture f;
+            FixtureOptions o;
+            o.ownSalt = true;
+            CourseFixture f(o);
             storeFile = f.storePath();
             f.addStudent(1, QStringLiteral("Иванов"), 1, password);
             const QString pas = f.value(QStringLiteral("select pas from fio_student")).toString();
@@ -423,14 +426,21 @@ private slots:
 
     void saltPerStore()
     {
-        CourseFixture a;
+        FixtureOptions o;
+        o.ownSalt = true;
+        CourseFixture a(o);
         const PasswordHasher ha = PasswordHasher::ForStore(a.db());
         QCOMPARE(ha.Hash(QStringLiteral("общий")), ha.Hash(QStringLiteral("общий")));
         QVERIFY(ha.Hash(QStringLiteral("общий")) != ha.Hash(QStringLiteral("Общий")));
         QVERIFY(ha.Hash(QStringLiteral("a ")) != ha.Hash(QStringLiteral("a"))); // not trimmed
-        CourseFixture b;
+        CourseFixture b(o);
         const PasswordHasher hb = PasswordHasher::ForStore(b.db());
         QVERIFY(ha.Hash(QStringLiteral("общий")) != hb.Hash(QStringLiteral("общий")));
+        // The fixtures' shared salt: a reused hash is the one the store's hasher computes.
+        CourseFixture shared;
+        QCOMPARE(shared.hashOf(QStringLiteral("общий")), shared.hashOf(QStringLiteral("общий")));
+        QCOMPARE(shared.hashOf(QStringLiteral("общий")), PasswordHasher::ForStore(shared.db()).Hash(QStringLiteral("общий")));
+        QVERIFY(shared.hashOf(QStringLiteral("общий")) != shared.hashOf(QStringLiteral("Общий")));
     }
 
     void emptyPasswordMatchesNobody()

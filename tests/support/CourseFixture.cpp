@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -29,6 +31,35 @@ QVariant Nullable(const QString& s)
 }
 
 Backend gBackend = Backend::SQLite;
+
+// One random salt for every fixture store of the process (as hex, as the store keeps it).
+QString SharedSalt()
+{
+    static const QString salt = [] {
+        QByteArray bytes(16, Qt::Uninitialized);
+        for (char& c : bytes)
+            c = char(QRandomGenerator::system()->bounded(256));
+        return QString::fromLatin1(bytes.toHex());
+    }();
+    return salt;
+}
+
+bool UseSharedSalt(QSqlDatabase& store)
+{
+    QSqlQuery q(store);
+    q.prepare(QStringLiteral("UPDATE \"%1\" SET \"value\" = ? WHERE \"key\" = 'pwhash_salt'")
+                  .arg(QString::fromLatin1(schema::MetaTable)));
+    q.addBindValue(SharedSalt());
+    return q.exec() && q.numRowsAffected() == 1;
+}
+
+// Hashes already computed, keyed by the store's hash parameters and the password: the
+// production cost is tens of milliseconds per hash, paid once per password and process.
+QHash<QString, QString>& HashCache()
+{
+    static QHash<QString, QString> cache;
+    return cache;
+}
 
 } // namespace
 
@@ -101,14 +132,19 @@ CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
             if (options_.createSchema) {
                 schema::Create(store);
                 schema::GrantStudentRights(store);
+                if (!options_.ownSalt && !UseSharedSalt(store))
+                    return;
                 if (options_.studentLogin)
                     aliasServer_ = pg->conninfo(database_, pg->studentLogin());
             }
         }
     } else if (options_.createStore) {
         QSqlDatabase store = db::OpenStore(storePath(), connection_, true);
-        if (options_.createSchema)
+        if (options_.createSchema) {
             schema::Create(store);
+            if (!options_.ownSalt && !UseSharedSalt(store))
+                return;
+        }
     }
     if (options_.writeAlias) {
         QFile f(aliasFile());
@@ -225,7 +261,21 @@ int CourseFixture::count(const QString& table)
 
 QString CourseFixture::hashOf(const QString& password) const
 {
-    return PasswordHasher::ForStore(db()).Hash(password);
+    if (options_.ownSalt)
+        return PasswordHasher::ForStore(db()).Hash(password);
+    QSqlQuery q(db());
+    if (!q.exec(QStringLiteral("SELECT \"key\", \"value\" FROM \"%1\" ORDER BY \"key\"")
+                    .arg(QString::fromLatin1(schema::MetaTable))))
+        Raise(q, QStringLiteral("hash parameters"));
+    QString key;
+    while (q.next())
+        key += q.value(0).toString() + QLatin1Char('=') + q.value(1).toString() + QLatin1Char('\n');
+    key += password;
+    QHash<QString, QString>& cache = HashCache();
+    auto it = cache.constFind(key);
+    if (it == cache.constEnd())
+        it = cache.insert(key, PasswordHasher::ForStore(db()).Hash(password));
+    return *it;
 }
 
 void CourseFixture::addStudent(int kod, const QString& fio, int kodGruppa, const QString& password)

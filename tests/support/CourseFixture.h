@@ -29,6 +29,10 @@ struct FixtureOptions {
     // Server: the alias signs in as a login role of uchebnik_student (the rights a
     // workstation has); false: as the owner.
     bool studentLogin = true;
+    // false (default): the store gets the salt that every fixture of this process shares,
+    // so a password is hashed once per process (with the production cost) and reused;
+    // true: the store keeps its own random salt and every hash is computed for real.
+    bool ownSalt = false;
 };
 
 // A course in a temporary folder, for tests:
@@ -39,7 +43,8 @@ struct FixtureOptions {
 //    first line; UCHEBNIK_ALIASES points to it while the fixture lives (restored after).
 //  - on the server backend the store is a new database instead of the file, made with the
 //    schema and the student role's rights; the alias gets "SERVER=..." after PATH, and
-//    db() is the owner's connection.
+//    db() is the owner's connection;
+//  - the password salt shared by the process's fixtures unless ownSalt is asked for.
 // Every database connection of the process is closed when a fixture is made and when it
 // goes, so each test sees its own store through the alias.
 //
@@ -108,7 +113,8 @@ public:
     void addTeacher(const QString& fio);
     void addQuestion(const QString& komu, const QString& otKogo, const QDate& date, const QString& wopros,
                      const QString& otwet = QString());
-    // The stored hash of a password in this store.
+    // The stored hash of a password in this store (reused within the process when the
+    // store's salt and cost are the same).
     QString hashOf(const QString& password) const;
 
     // Writes a file under the content root; `relativePath` may use "\" or "/".

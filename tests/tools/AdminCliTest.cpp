@@ -1,4 +1,5 @@
 // The commands of uchebnik-admin: help and errors, students and passwords, the journal export.
+#include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
 #include "data/Passwords.h"
 #include "tests/support/CourseFixture.h"
@@ -541,7 +542,7 @@ void AdminCliTest::theProgramItself()
 int RunAdminCliTests(int argc, char** argv)
 {
     AdminCliTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite(&test, argc, argv);
 }
 
 #include "AdminCliTest.moc"

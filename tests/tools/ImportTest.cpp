@@ -1,4 +1,5 @@
 // Import of legacy course folders into a new store, and what a failed import leaves.
+#include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
 #include "data/DataSet.h"
 #include "data/Passwords.h"
@@ -376,7 +377,7 @@ void ImportTest::refusesValuesOfTheWrongKind()
 int RunImportTests(int argc, char** argv)
 {
     ImportTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite(&test, argc, argv);
 }
 
 #include "ImportTest.moc"

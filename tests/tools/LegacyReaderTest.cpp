@@ -1,4 +1,5 @@
 // The legacy-table reader: text in two code pages, NULLs, memos, damaged files, the watchdog.
+#include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
 #include "tools/ToolError.h"
 #include "tools/legacy/Codepage.h"
@@ -283,7 +284,7 @@ void LegacyReaderTest::watchdogEndsHangsAndCrashes()
 int RunLegacyReaderTests(int argc, char** argv)
 {
     LegacyReaderTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite(&test, argc, argv);
 }
 
 #include "LegacyReaderTest.moc"

@@ -1,5 +1,6 @@
 // What the administration tool leaves in a store and beside it: temporary stores of
 // killed imports, and password hash parameters too weak for new hashes.
+#include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
 #include "data/Passwords.h"
 #include "tools/AdminTool.h"
@@ -257,7 +258,7 @@ void StoreSafetyTest::weakHashParameters()
 int RunStoreSafetyTests(int argc, char** argv)
 {
     StoreSafetyTest test;
-    return QTest::qExec(&test, argc, argv);
+    return RunSuite(&test, argc, argv);
 }
 
 #include "StoreSafetyTest.moc"

@@ -154,6 +154,25 @@ private slots:
         QVERIFY(img.save(real("Lessons/Photo.JPG"), "JPG"));
     }
 
+    // Every test but the first finds the engine started, as it is once the program's first
+    // window has been on screen; so each of them also passes when run alone.
+    void init()
+    {
+        if (qstrcmp(QTest::currentTestFunction(), "engineStartsAfterTheFirstWindow") == 0)
+            return;
+        static bool started = false;
+        if (started)
+            return;
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        QWidget first;
+        first.resize(200, 100);
+        first.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&first));
+        QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 3000));
+        started = true;
+    }
+
     // Runs first: the engine has not started in this process yet.
     void engineStartsAfterTheFirstWindow()
     {
