@@ -4,7 +4,7 @@ set -euo pipefail
 PKGS=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-webengine-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql
-  libsodium-dev pxlib-dev libbenchmark-dev libsqlite3-dev libpq-dev
+  libsodium-dev pxlib-dev libbenchmark-dev libsqlite3-dev libpq-dev libxcb1-dev bc
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-dejavu-core xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox

@@ -1,0 +1,228 @@
+// The windows' statements through our data layer against the same statements on raw
+// SQLite (prepared once, bound, stepped, reset: the least the engine needs), on the
+// school-scale store that bench/make-school-store.sh makes. UC_BENCH_STORE names the
+// store's folder; bench/run makes it and runs this. The inserts are durable (WAL and
+// synchronous=FULL on both sides) and go to a copy of the store, not the shared one.
+#include "data/DataSet.h"
+#include "data/DateText.h"
+#include "data/Session.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sqlite3.h>
+
+namespace {
+
+QString StoreDir()
+{
+    return qEnvironmentVariable("UC_BENCH_STORE");
+}
+
+// An alias file naming `dir`, for TQuery.
+void UseAlias(const QString& dir, QTemporaryDir& tmp)
+{
+    QFile alias(tmp.filePath(QStringLiteral("aliases.ini")));
+    alias.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\n").arg(dir).toUtf8());
+    alias.close();
+    qputenv("UCHEBNIK_ALIASES", alias.fileName().toLocal8Bit());
+    db::CloseAll();
+}
+
+struct Raw {
+    sqlite3* db = nullptr;
+    explicit Raw(const QString& file)
+    {
+        sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_busy_timeout(db, 10000);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    }
+    ~Raw() { sqlite3_close(db); }
+};
+
+// The statements, as the windows write them.
+QStringList Lines(int which)
+{
+    switch (which) {
+    case 0: // the discipline list of a speciality
+        return {QStringLiteral("select * from disciplina.db d,spec_disc.db s "),
+                QStringLiteral("where (d.kod_disz=s.kod_disz)and(s.kod_spec=101)")};
+    case 1: // the topics of a discipline
+        return {QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=1001")};
+    case 2: // the lessons of a topic with their kind
+        return {QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where (kod_tema=10001)"),
+                QStringLiteral("and(u.wid=w.wid)")};
+    default: // the sign-in lookup, the hash bound
+        return {QStringLiteral("select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas"),
+                QStringLiteral("from fio_student.db f, spec.db s, gruppa.db g"),
+                QStringLiteral("where (f.pas=:pas)and(f.kod_gruppa=g.kod_gruppa)and(s.kod_spec=g.kod_spec)")};
+    }
+}
+const char* const Names[] = {"disciplines", "topics", "lessons", "sign-in"};
+
+QString SignInHash()
+{
+    return QString::asprintf("%064llx", 777ULL * 2654435761ULL);
+}
+
+bool NeedStore(benchmark::State& state)
+{
+    if (StoreDir().isEmpty() || !QFile::exists(StoreDir() + QStringLiteral("/uchebnik.sqlite"))) {
+        state.SkipWithError("UC_BENCH_STORE names no store (bench/run makes one)");
+        return false;
+    }
+    return true;
+}
+
+void BM_Ours_Select(benchmark::State& state)
+{
+    if (!NeedStore(state))
+        return;
+    QTemporaryDir tmp;
+    UseAlias(StoreDir(), tmp);
+    const QStringList lines = Lines(int(state.range(0)));
+    state.SetLabel(Names[state.range(0)]);
+    TQuery q;
+    int rows = 0;
+    for (auto _ : state) {
+        q.SQL->Clear();
+        for (const QString& l : lines)
+            q.SQL->Add(l);
+        if (state.range(0) == 3)
+            q.SetParam(QStringLiteral("pas"), SignInHash());
+        q.Open();
+        rows = q.RecordCount();
+    }
+    if (rows == 0)
+        state.SkipWithError("the statement found no rows");
+    state.counters["rows"] = rows;
+    db::CloseAll();
+}
+BENCHMARK(BM_Ours_Select)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_Raw_Select(benchmark::State& state)
+{
+    if (!NeedStore(state))
+        return;
+    QTemporaryDir tmp;
+    UseAlias(StoreDir(), tmp);
+    // The engine's form of the statement, as our layer sends it.
+    TQuery t;
+    for (const QString& l : Lines(int(state.range(0))))
+        t.SQL->Add(l);
+    const QByteArray sql = t.EngineSql().toUtf8();
+    state.SetLabel(Names[state.range(0)]);
+    Raw raw(StoreDir() + QStringLiteral("/uchebnik.sqlite"));
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(raw.db));
+        return;
+    }
+    const QByteArray hash = SignInHash().toUtf8();
+    int rows = 0;
+    for (auto _ : state) {
+        if (state.range(0) == 3)
+            sqlite3_bind_text(st, 1, hash.constData(), int(hash.size()), SQLITE_STATIC);
+        rows = 0;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            ++rows;
+            for (int i = 0, n = sqlite3_column_count(st); i < n; ++i)
+                if (sqlite3_column_type(st, i) == SQLITE_INTEGER)
+                    benchmark::DoNotOptimize(sqlite3_column_int64(st, i));
+                else
+                    benchmark::DoNotOptimize(sqlite3_column_text(st, i));
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    state.counters["rows"] = rows;
+    db::CloseAll();
+}
+BENCHMARK(BM_Raw_Select)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// A private copy of the store for the durable inserts.
+struct Copy {
+    QTemporaryDir dir;
+    bool ok = false;
+    Copy() { ok = QFile::copy(StoreDir() + QStringLiteral("/uchebnik.sqlite"), dir.filePath(QStringLiteral("uchebnik.sqlite"))); }
+    QString store() const { return dir.filePath(QStringLiteral("uchebnik.sqlite")); }
+};
+Copy& TheCopy()
+{
+    static Copy c;
+    return c;
+}
+
+QStringList InsertLines(bool grade)
+{
+    const QString date = QLatin1Char('\'') + DateText(QDate::currentDate()) + QLatin1Char('\'');
+    if (grade)
+        return {QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "),
+                QStringLiteral(" values (1,") + date, QStringLiteral(",4,6)")};
+    return {QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "), QStringLiteral(" values (1,") + date,
+            QStringLiteral(",1)")};
+}
+
+void BM_Ours_Insert(benchmark::State& state)
+{
+    if (!NeedStore(state) || !TheCopy().ok)
+        return;
+    QTemporaryDir tmp;
+    UseAlias(TheCopy().dir.path(), tmp);
+    const QStringList lines = InsertLines(state.range(0) == 1);
+    state.SetLabel(state.range(0) ? "grade" : "visit");
+    TQuery q;
+    for (auto _ : state) {
+        q.SQL->Clear();
+        for (const QString& l : lines)
+            q.SQL->Add(l);
+        q.ExecSQL();
+    }
+    db::CloseAll();
+}
+BENCHMARK(BM_Ours_Insert)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_Raw_Insert(benchmark::State& state)
+{
+    if (!NeedStore(state) || !TheCopy().ok)
+        return;
+    QTemporaryDir tmp;
+    UseAlias(TheCopy().dir.path(), tmp);
+    TQuery t;
+    for (const QString& l : InsertLines(state.range(0) == 1))
+        t.SQL->Add(l);
+    const QByteArray sql = t.EngineSql().toUtf8();
+    state.SetLabel(state.range(0) ? "grade" : "visit");
+    Raw raw(TheCopy().store());
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+        state.SkipWithError(sqlite3_errmsg(raw.db));
+        return;
+    }
+    for (auto _ : state) {
+        if (sqlite3_step(st) != SQLITE_DONE) {
+            state.SkipWithError(sqlite3_errmsg(raw.db));
+            break;
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+}
+BENCHMARK(BM_Raw_Insert)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    db::CloseAll();
+    return 0;
+}

@@ -1,0 +1,94 @@
+// The textbook's road after the sign-in, timed inside the real window set: "Учебник" to
+// the course window with its title picture loaded, then the first reference lesson to
+// its page loaded in the reference window, then the first test to its first question
+// page. Each figure is from the user's action to the page's loadFinished. Run by
+// bench/run (one fresh process per round) under Xvfb on the school-scale store; prints
+//   course_ms=... reference_ms=... test_ms=...
+#include "forms/Unit1.h"
+#include "forms/Unit2.h"
+#include "forms/Unit3.h"
+#include "forms/tes1.h"
+#include "frame/Controls.h"
+#include "tests/support/TextbookHarness.h"
+#include "viewers/WebBrowser.h"
+#include "widgets/DBLookupComboBox.h"
+
+#include <QElapsedTimer>
+#include <QWebEngineView>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Runs `action`, then waits until `browser` has finished loading a page whose URL ends in
+// `suffix`; returns the milliseconds, or -1 after 20 s. The view may be made by the action.
+double TimeLoad(const std::function<void()>& action, TWebBrowser* const& browser, const QString& suffix)
+{
+    bool done = false;
+    double ms = -1;
+    QElapsedTimer t;
+    QMetaObject::Connection c;
+    QWebEngineView* watched = nullptr;
+    auto watch = [&] {
+        QWebEngineView* v = browser ? browser->View() : nullptr;
+        if (!v || v == watched)
+            return;
+        watched = v;
+        c = QObject::connect(v, &QWebEngineView::loadFinished, v, [&, v](bool ok) {
+            if (ok && v->url().toString().endsWith(suffix, Qt::CaseInsensitive) && !done) {
+                done = true;
+                ms = t.nsecsElapsed() / 1e6;
+            }
+        });
+    };
+    watch();
+    t.start();
+    action();
+    while (!done && t.elapsed() < 20000) {
+        watch();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    QObject::disconnect(c);
+    return ms;
+}
+
+void Pick(TDBLookupComboBox* box, const QString& text)
+{
+    const int i = box->findText(text);
+    if (i < 0)
+        qFatal("no entry \"%s\"", qPrintable(text));
+    box->Pick(i);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    PrepareProcess();
+    QApplication qapp(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    TextbookHarness h;
+    if (!h.created())
+        qFatal("the windows could not be made");
+    QTest::qWait(2000); // as long as a student takes to type the password
+    h.signIn(QStringLiteral("ivanov"));
+    if (!Form2->Panel2->isVisible())
+        qFatal("sign-in failed");
+    const double course = TimeLoad([&] { h.openTextbook(); }, Form1->WebBrowser1, QStringLiteral("/1.jpg"));
+    QTest::qWait(500);
+    Pick(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
+    Pick(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
+    QTest::qWait(300);
+    const double reference = TimeLoad([&] { Pick(Form1->DBLookupComboBox3, QStringLiteral("Справочный материал")); },
+                                      Form3->WebBrowser1, QStringLiteral(".htm"));
+    QTest::qWait(500);
+    Form1->Show();
+    QTest::qWait(300);
+    const double test = TimeLoad([&] { Pick(Form1->DBLookupComboBox3, QStringLiteral("Тест")); }, tes->WebBrowser1,
+                                 QStringLiteral(".htm"));
+    std::printf("course_ms=%.1f reference_ms=%.1f test_ms=%.1f\n", course, reference, test);
+    std::fflush(stdout);
+    if (!h.errors().isEmpty())
+        std::fprintf(stderr, "boxes: %s\n", qPrintable(h.errors().join(QStringLiteral(" | "))));
+    return course < 0 || reference < 0 || test < 0 ? 1 : 0;
+}
