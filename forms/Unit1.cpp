@@ -102,7 +102,8 @@ TForm1::TForm1()
     DBLookupComboBox3->SetListSource(DataSource2);
     DBLookupComboBox3->OnClick = [this](QObject* s) { DBLookupComboBox3Click(s); };
 
-    WebBrowser1 = new TWebBrowser(c);
+    // The first lesson and the title picture need this view: made as soon as the engine runs.
+    WebBrowser1 = new TWebBrowser(c, TWebBrowser::Making::UpFront);
     WebBrowser1->setGeometry(0, 57, 997, 141);
     SetAlign(WebBrowser1, TAlign::alClient);
 

@@ -1,5 +1,6 @@
 #include "frame/Startup.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QLoggingCategory>
 #include <unistd.h>
@@ -16,6 +17,11 @@ void PrepareProcess()
     // QT_LOGGING_RULES still overrides this.
     if (qgetenv("UCHEBNIK_DEBUG") != "1")
         QLoggingCategory::setFilterRules(QStringLiteral("default.info=false\nqt.webenginecontext.info=false"));
+    // All page views share one renderer process: a view made when its window first needs
+    // it then starts no process of its own, and the program keeps one renderer.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--renderer-process-limit"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --renderer-process-limit=1").trimmed());
     // The ffmpeg backend crashes without an audio device; GStreamer plays the lesson formats.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");

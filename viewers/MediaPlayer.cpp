@@ -5,20 +5,17 @@
 #include "core/Guard.h"
 #include "core/Paths.h"
 
-#include <QAudioOutput>
+#include "viewers/MediaEngine.h"
+
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QMediaMetaData>
-#include <QMediaPlayer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStyleOptionButton>
 #include <QTimer>
 #include <QUrl>
-#include <QVideoSink>
-#include <QVideoWidget>
 
 namespace {
 
@@ -58,46 +55,66 @@ TMediaPlayer::~TMediaPlayer()
 {
     if (displayGone_)
         disconnect(displayGone_);
-    if (player_ && open_) {
+    if (backend_) {
+        backend_->OnStatus = nullptr;
+        backend_->OnError = nullptr;
+    }
+    if (backend_ && open_) {
         // As in Close: a paused pipeline goes at once, a playing one takes a third of a second.
-        if (player_->playbackState() == QMediaPlayer::PlayingState) {
-            player_->pause();
+        if (backend_->Playing()) {
+            backend_->Pause();
             spin(0);
         }
-        player_->setSource(QUrl());
+        backend_->SetSource(QString());
     }
-    if (player_)
-        player_->setVideoOutput(static_cast<QObject*>(nullptr));
+    if (backend_)
+        backend_->DetachVideo();
     // The picture may live on a display that outlives the player.
     if (video_ && video_->parent() != this)
         delete video_.data();
+    backend_.reset();
 }
 
 void TMediaPlayer::ensureBackend()
 {
-    if (player_)
+    if (backend_)
         return;
-    player_ = new QMediaPlayer(this);
-    audio_ = new QAudioOutput(this);
-    player_->setAudioOutput(audio_);
     // One video widget for the whole run: a second one in a process may get no frames.
-    video_ = new QVideoWidget(display_ ? display_.data() : this);
-    video_->hide();
-    player_->setVideoOutput(video_);
-    On(player_.data(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::EndOfMedia)
-            endOfMedia();
-    });
+    backend_.reset(CreateMediaBackend(this, display_ ? display_.data() : this));
+    if (!backend_)
+        throw EMCIDeviceError(MediaEngineError());
+    video_ = backend_->Video();
+    backend_->OnStatus = [this](IMediaBackend::Status s) { backendStatus(int(s)); };
+    backend_->OnError = [this](const QString& text) { backendError(text); };
 }
 
-QMediaPlayer* TMediaPlayer::Backend() const
+void TMediaPlayer::backendStatus(int status)
 {
-    return player_;
+    const auto s = IMediaBackend::Status(status);
+    if (openWait_ && s != IMediaBackend::Status::Other && s != IMediaBackend::Status::EndOfMedia) {
+        (s == IMediaBackend::Status::Loaded ? openWait_->loaded : openWait_->failed) = true;
+        if (openWait_->loop)
+            openWait_->loop->quit();
+    }
+    if (s == IMediaBackend::Status::EndOfMedia)
+        Guard([this] { endOfMedia(); });
 }
 
-QVideoWidget* TMediaPlayer::VideoWidget() const
+void TMediaPlayer::backendError(const QString& text)
 {
-    return video_;
+    if (!openWait_)
+        return;
+    // The first report names the cause; the engine's later ones only echo it.
+    if (openWait_->errorText.isEmpty())
+        openWait_->errorText = text;
+    openWait_->failed = true;
+    if (openWait_->loop)
+        openWait_->loop->quit();
+}
+
+QObject* TMediaPlayer::backendObject() const
+{
+    return backend_ ? backend_->Player() : nullptr;
 }
 
 void TMediaPlayer::checkOpen() const
@@ -128,12 +145,12 @@ TMPModes TMediaPlayer::Mode() const
 
 qint64 TMediaPlayer::Position() const
 {
-    return open_ && player_ ? player_->position() : 0;
+    return open_ && backend_ ? backend_->Position() : 0;
 }
 
 qint64 TMediaPlayer::Length() const
 {
-    return open_ && player_ ? player_->duration() : 0;
+    return open_ && backend_ ? backend_->Duration() : 0;
 }
 
 void TMediaPlayer::setFlags(bool play, bool pause, bool stop)
@@ -151,49 +168,33 @@ void TMediaPlayer::Open()
     if (!local.isEmpty())
         local = QFileInfo(local).absoluteFilePath();
 
-    bool loaded = false;
-    bool failed = false;
-    QString errorText;
+    OpenWait wait;
     QEventLoop loop;
-    const auto onStatus = connect(player_, &QMediaPlayer::mediaStatusChanged, &loop, [&](QMediaPlayer::MediaStatus s) {
-        if (s == QMediaPlayer::LoadedMedia || s == QMediaPlayer::BufferedMedia)
-            loaded = true;
-        else if (s == QMediaPlayer::InvalidMedia)
-            failed = true;
-        else
-            return;
-        loop.quit();
-    });
-    const auto onError = connect(player_, &QMediaPlayer::errorOccurred, &loop, [&](QMediaPlayer::Error, const QString& text) {
-        // The first report names the cause; the engine's later ones only echo it.
-        if (errorText.isEmpty())
-            errorText = text;
-        failed = true;
-        loop.quit();
-    });
+    wait.loop = &loop;
+    openWait_ = &wait;
     QTimer bound;
     bound.setSingleShot(true);
     connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
 
-    player_->setSource(local.isEmpty() ? QUrl() : QUrl::fromLocalFile(local));
+    backend_->SetSource(local);
     if (local.isEmpty())
-        failed = true;
-    if (!loaded && !failed) {
-        const EventWait wait; // window handlers are held until the calling handler returns
+        wait.failed = true;
+    if (!wait.loaded && !wait.failed) {
+        const EventWait held; // window handlers are held until the calling handler returns
         bound.start(OpenTimeoutMs);
         // The wait is short; the user's input waits with it so no handler runs meanwhile.
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
-    disconnect(onStatus);
-    disconnect(onError);
+    openWait_ = nullptr;
 
-    if (failed || !loaded) {
-        if (errorText.isEmpty() && player_->error() != QMediaPlayer::NoError)
-            errorText = player_->errorString();
+    if (wait.failed || !wait.loaded) {
+        QString errorText = wait.errorText;
+        if (errorText.isEmpty())
+            errorText = backend_->ErrorString();
         // The failed pipeline still has reports on their way; let them arrive now so
         // that they are not taken for the next file's.
         spin(FailureDrainMs);
-        player_->setSource(QUrl());
+        backend_->SetSource(QString());
         spin(0);
         throw EMCIDeviceError(errorText.isEmpty() ? QStringLiteral("Unknown error code") : errorText);
     }
@@ -201,13 +202,8 @@ void TMediaPlayer::Open()
     open_ = true;
     atEnd_ = false;
     mode_ = TMPModes::mpStopped;
-    hasVideo_ = player_->hasVideo();
-    naturalSize_ = QSize();
-    if (hasVideo_) {
-        naturalSize_ = player_->metaData().value(QMediaMetaData::Resolution).toSize();
-        if (!naturalSize_.isValid() || naturalSize_.isEmpty())
-            naturalSize_ = player_->videoSink() ? player_->videoSink()->videoSize() : QSize();
-    }
+    hasVideo_ = backend_->HasVideo();
+    naturalSize_ = hasVideo_ ? backend_->NaturalSize() : QSize();
     displayRect_ = QRect(0, 0, 0, 0);
     placePicture();
     setFlags(true, false, false);
@@ -216,11 +212,11 @@ void TMediaPlayer::Open()
 void TMediaPlayer::Play()
 {
     checkOpen();
-    const qint64 length = player_->duration();
-    if (atEnd_ || (length > 0 && player_->position() >= length))
-        player_->setPosition(0);
+    const qint64 length = backend_->Duration();
+    if (atEnd_ || (length > 0 && backend_->Position() >= length))
+        backend_->SetPosition(0);
     atEnd_ = false;
-    player_->play();
+    backend_->Play();
     mode_ = TMPModes::mpPlaying;
 }
 
@@ -228,10 +224,10 @@ void TMediaPlayer::Pause()
 {
     checkOpen();
     if (mode_ == TMPModes::mpPlaying) {
-        player_->pause();
+        backend_->Pause();
         mode_ = TMPModes::mpPaused;
     } else if (mode_ == TMPModes::mpPaused) {
-        player_->play();
+        backend_->Play();
         mode_ = TMPModes::mpPlaying;
     }
 }
@@ -240,8 +236,8 @@ void TMediaPlayer::Stop()
 {
     checkOpen();
     // Stopping keeps the position: the engine's own stop would rewind.
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
+    if (backend_->Playing())
+        backend_->Pause();
     mode_ = TMPModes::mpStopped;
 }
 
@@ -258,11 +254,11 @@ void TMediaPlayer::Close()
         video_->hide();
     // A playing video pipeline takes long to tear down (and the engine's stop() waits
     // the same); paused, with its last frame delivered, it goes at once.
-    if (player_->playbackState() == QMediaPlayer::PlayingState) {
-        player_->pause();
+    if (backend_->Playing()) {
+        backend_->Pause();
         spin(0);
     }
-    player_->setSource(QUrl());
+    backend_->SetSource(QString());
     setFlags(false, false, false);
 }
 

@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
-class QAudioOutput;
+class IMediaBackend;
+class QEventLoop;
 class QMediaPlayer;
 class QVideoWidget;
 
@@ -64,9 +66,12 @@ public:
     TMPBtnType FocusedButton() const { return focused_; }
 
     // The engine behind the device (tests count frames on its video sink), and the one
-    // video widget that draws the picture; both null until the first Open.
-    QMediaPlayer* Backend() const;
-    QVideoWidget* VideoWidget() const;
+    // video widget that draws the picture; both null until the first Open. The engine
+    // lives in a module of its own: only a caller that links it names its classes.
+    template <class Player = QMediaPlayer>
+    Player* Backend() const { return qobject_cast<Player*>(backendObject()); }
+    template <class Video = QVideoWidget>
+    Video* VideoWidget() const { return qobject_cast<Video*>(video_.data()); }
 
     // Raised when an enabled button is pressed (mouse or space bar), before its action;
     // leave DoDefault true to let the action follow.
@@ -90,6 +95,9 @@ protected:
 
 private:
     void ensureBackend();
+    QObject* backendObject() const;
+    void backendStatus(int status);
+    void backendError(const QString& text);
     void checkOpen() const;
     void press(TMPBtnType b);
     void setFlags(bool play, bool pause, bool stop);
@@ -102,9 +110,17 @@ private:
     QRect displayRect_;
     QMetaObject::Connection displayGone_;
 
-    QPointer<QMediaPlayer> player_;
-    QPointer<QAudioOutput> audio_;
-    QPointer<QVideoWidget> video_;
+    std::unique_ptr<IMediaBackend> backend_;
+    QPointer<QWidget> video_;
+
+    // While Open waits for the medium.
+    struct OpenWait {
+        QEventLoop* loop = nullptr;
+        bool loaded = false;
+        bool failed = false;
+        QString errorText;
+    };
+    OpenWait* openWait_ = nullptr;
 
     bool open_ = false;
     bool hasVideo_ = false;

@@ -2,11 +2,34 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibrary>
+#include <QPointer>
 #include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <dlfcn.h>
+#include <memory>
+#include <thread>
 
 namespace {
+
 QString loadError;
+bool loaded = false;
+
+QString ModuleFile(const QString& dir)
+{
+    return QDir(dir).filePath(QStringLiteral("lib" UC_PAGE_ENGINE_MODULE ".so"));
+}
+
+} // namespace
+
+QStringList EngineModuleDirs()
+{
+    // Found from the program's own folder: next to it in the build tree, in the module
+    // folder relative to it once installed, so an installed copy can be moved as a whole.
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    return {programDir.path(), QDir::cleanPath(programDir.filePath(QStringLiteral(UC_MODULE_DIR_FROM_PROGRAM)))};
 }
 
 QString PageEngineError()
@@ -17,17 +40,14 @@ QString PageEngineError()
 IPageEngine* PageEngine()
 {
     static IPageEngine* engine = [] () -> IPageEngine* {
-        // Found from the program's own folder: next to it in the build tree, in the module
-        // folder relative to it once installed, so an installed copy can be moved as a whole.
-        const QDir programDir(QCoreApplication::applicationDirPath());
-        const QStringList dirs{programDir.path(),
-                               QDir::cleanPath(programDir.filePath(QStringLiteral(UC_MODULE_DIR_FROM_PROGRAM)))};
         QString errors;
-        for (const QString& dir : dirs) {
+        for (const QString& dir : EngineModuleDirs()) {
             QLibrary lib(QDir(dir).filePath(QStringLiteral("lib" UC_PAGE_ENGINE_MODULE)));
             using Entry = IPageEngine* (*)();
-            if (auto entry = reinterpret_cast<Entry>(lib.resolve(UC_PAGE_ENGINE_ENTRY)))
+            if (auto entry = reinterpret_cast<Entry>(lib.resolve(UC_PAGE_ENGINE_ENTRY))) {
+                loaded = true;
                 return entry(); // the module stays loaded for the rest of the run
+            }
             errors += QLatin1Char('\n') + lib.errorString();
         }
         loadError = QStringLiteral("The page engine cannot be loaded:") + errors;
@@ -35,4 +55,36 @@ IPageEngine* PageEngine()
         return nullptr;
     }();
     return engine;
+}
+
+void PreloadPageEngine(std::function<void()> done)
+{
+    if (loaded) {
+        done();
+        return;
+    }
+    QByteArrayList files;
+    for (const QString& dir : EngineModuleDirs())
+        if (QFile::exists(ModuleFile(dir)))
+            files << QFile::encodeName(ModuleFile(dir));
+    // The loader maps and relocates the engine's libraries; their own initialisers run
+    // there too, which only register data. The handle is kept, so the GUI thread's
+    // QLibrary then finds the module loaded.
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    std::thread([files, finished] {
+        for (const QByteArray& f : files)
+            if (dlopen(f.constData(), RTLD_NOW | RTLD_LOCAL))
+                break;
+        finished->store(true);
+    }).detach();
+    auto* poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, finished, done = std::move(done)] {
+        if (!finished->load())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        done();
+    });
+    poll->start();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <functional>
 
 class QWidget;
 class QWebEngineView;
@@ -15,6 +17,9 @@ enum class TUnshownFile { Notice, Empty };
 class IPageEngine {
 public:
     virtual ~IPageEngine() = default;
+    // Starts the engine itself (its browser side and helper processes), the longest single
+    // step before the first view; CreateView does it too when it has not been done.
+    virtual void Start() = 0;
     // A new engine view, child of `parent`, already loading `localFile` (a blank page
     // when empty).
     virtual QWidget* CreateView(QWidget* parent, const QString& localFile, TUnshownFile unshown) = 0;
@@ -30,6 +35,14 @@ public:
 IPageEngine* PageEngine();
 // Why the module could not be loaded (empty when it was, or before the first try).
 QString PageEngineError();
+// Loads the module's libraries on a thread of their own and then calls `done` on the GUI
+// thread, from the event loop. The thread runs nothing but the system's loader: no
+// handler and no object of the program. Calling PageEngine() meanwhile simply waits for
+// the loader. Calls `done` at once when the module is loaded already.
+void PreloadPageEngine(std::function<void()> done);
+
+// The folders the engines' modules are looked for in, in order.
+QStringList EngineModuleDirs();
 
 // File name of the engine's module; the module exports this entry point.
 #define UC_PAGE_ENGINE_MODULE "uc_pageengine"

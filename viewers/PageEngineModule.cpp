@@ -4,6 +4,7 @@
 #include "viewers/PageRequestGuard.h"
 
 #include <QUrl>
+#include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -11,6 +12,8 @@ namespace {
 
 class Engine final : public IPageEngine {
 public:
+    void Start() override { QWebEngineProfile::defaultProfile(); }
+
     QWidget* CreateView(QWidget* parent, const QString& localFile, TUnshownFile unshown) override
     {
         auto* view = new QWebEngineView(parent);

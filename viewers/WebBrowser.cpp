@@ -18,8 +18,10 @@ namespace {
 
 QString contentRoot; // local folder
 
-// Starts the engine for every page view once the program's first window is on screen,
-// so that the engine never delays that window.
+// Starts the engine once the program's first window is on screen, so that the engine
+// never delays that window, and then makes the views wanted up front. The work is cut in
+// steps with the event loop between them, so the window goes on answering: the engine's
+// libraries load on a loader thread, then the engine starts, then each view is made.
 class EngineStarter final : public QObject {
 public:
     static EngineStarter& Instance()
@@ -34,47 +36,74 @@ public:
 
     void Add(TWebBrowser* b)
     {
-        if (started_) {
-            // Created after the start: the view comes right away, before any handler can use it.
+        if (ready_) {
+            // Wanted up front but made after the start: it comes right away, before any
+            // handler can use it.
             QTimer::singleShot(0, b, [b] { b->EnsureView(); });
             return;
         }
         pending_.emplace_back(b);
     }
-    bool Started() const { return started_; }
     // True once the program has shown a window: from then on views are made on demand.
     bool WindowShown() const { return scheduled_ || fallbackArmed_; }
 
-    void Start()
+    // A view is needed at once: the caller loads the engine on the spot; the views wanted
+    // up front follow.
+    void StartNow()
     {
-        if (started_)
-            return;
         scheduled_ = true;
-        started_ = true;
+        if (begun_)
+            return;
+        begun_ = true;
         QCoreApplication::instance()->removeEventFilter(this);
-        std::vector<QPointer<TWebBrowser>> all;
-        all.swap(pending_);
-        for (const auto& b : all)
-            if (b)
-                b->EnsureView();
+        QTimer::singleShot(0, this, [this] { makeNext(); });
+    }
+
+private:
+    void begin()
+    {
+        if (begun_)
+            return;
+        begun_ = true;
+        QCoreApplication::instance()->removeEventFilter(this);
+        PreloadPageEngine([this] { QTimer::singleShot(0, this, [this] { startEngine(); }); });
+    }
+    void startEngine()
+    {
+        if (IPageEngine* engine = PageEngine())
+            engine->Start();
+        QTimer::singleShot(0, this, [this] { makeNext(); });
+    }
+    void makeNext()
+    {
+        while (!pending_.empty() && !pending_.front())
+            pending_.erase(pending_.begin());
+        if (pending_.empty()) {
+            ready_ = true;
+            return;
+        }
+        QPointer<TWebBrowser> b = pending_.front();
+        pending_.erase(pending_.begin());
+        b->EnsureView();
+        QTimer::singleShot(0, this, [this] { makeNext(); });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override
     {
-        if (!started_ && !scheduled_) {
+        if (!begun_ && !scheduled_) {
             // The first exposed top-level window: start once it has been painted.
             if (e->type() == QEvent::Expose) {
                 auto* w = qobject_cast<QWindow*>(watched);
                 if (w && w->isTopLevel() && w->isExposed()) {
                     scheduled_ = true;
-                    QTimer::singleShot(0, this, [this] { Start(); });
+                    QTimer::singleShot(0, this, [this] { begin(); });
                 }
             } else if (e->type() == QEvent::Show && watched->isWidgetType()) {
                 // A platform that never exposes the window must not keep the views away.
                 if (!fallbackArmed_ && static_cast<QWidget*>(watched)->isWindow()) {
                     fallbackArmed_ = true;
-                    QTimer::singleShot(1000, this, [this] { Start(); });
+                    QTimer::singleShot(1000, this, [this] { begin(); });
                 }
             }
         }
@@ -84,10 +113,11 @@ protected:
 private:
     EngineStarter() { QCoreApplication::instance()->installEventFilter(this); }
 
-    std::vector<QPointer<TWebBrowser>> pending_;
-    bool started_ = false;
+    std::vector<QPointer<TWebBrowser>> pending_; // wanted up front, not made yet
+    bool begun_ = false;
     bool scheduled_ = false;
     bool fallbackArmed_ = false;
+    bool ready_ = false; // the engine runs and every view wanted up front is made
 };
 
 } // namespace
@@ -97,11 +127,13 @@ void TWebBrowser::SetContentRoot(const QString& coursePath)
     contentRoot = coursePath.isEmpty() ? QString() : QFileInfo(paths::LocalPath(coursePath)).absoluteFilePath();
 }
 
-TWebBrowser::TWebBrowser(QWidget* parent) : QWidget(parent)
+TWebBrowser::TWebBrowser(QWidget* parent, Making making) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    EngineStarter::Instance().Add(this);
+    EngineStarter& starter = EngineStarter::Instance(); // watches for the first window
+    if (making == Making::UpFront)
+        starter.Add(this);
 }
 
 TWebBrowser::~TWebBrowser() = default;
@@ -137,7 +169,7 @@ void TWebBrowser::Navigate(const QString& url, TUnshownFile unshown)
         PageEngine()->Load(view_, lastLocal_, unshown_);
     }
     else if (EngineStarter::Instance().WindowShown()) {
-        EngineStarter::Instance().Start();
+        EngineStarter::Instance().StartNow();
         EnsureView(); // loads lastLocal_
         // A broken installation is reported, not shown as an empty view.
         if (!view_)
@@ -149,7 +181,7 @@ void TWebBrowser::showEvent(QShowEvent* e)
 {
     // A window with a page view is never on screen without its view.
     if (!view_) {
-        EngineStarter::Instance().Start();
+        EngineStarter::Instance().StartNow();
         EnsureView();
     }
     QWidget::showEvent(e);

@@ -10,14 +10,17 @@ class QWebEngineView;
 
 // The page view: shows local files (HTML pages, JPEG pictures, anything the engine can
 // display). Navigate returns at once; the view remembers the last path it was sent.
-// The engine itself is created after the first window is shown, so that it never delays
-// start-up; a Navigate that comes earlier is kept and carried out then. A file that
-// cannot be shown gives a short Russian page of the program's own (or, when asked for,
-// an empty view), never the engine's own error page.
+// The engine starts only after the program's first window is on screen, so that it never
+// delays start-up; a Navigate that comes earlier is kept and carried out then.
+// A view made up front (the course window's) is made as soon as the engine has started;
+// any other when it is first needed: its first Navigate or the first show of its window.
+// A file that cannot be shown gives a short Russian page of the program's own (or, when
+// asked for, an empty view), never the engine's own error page.
 class TWebBrowser : public QWidget {
     Q_OBJECT
 public:
-    explicit TWebBrowser(QWidget* parent);
+    enum class Making { OnDemand, UpFront };
+    explicit TWebBrowser(QWidget* parent, Making making = Making::OnDemand);
     ~TWebBrowser() override;
 
     // `url`: an absolute local path built with "\" separators (see paths::LocalPath).
@@ -30,7 +33,7 @@ public:
     // XHR) from inside it only. Until it is set, pages load no files at all.
     static void SetContentRoot(const QString& coursePath);
 
-    // Creates the engine's view now (normally done once the first window is visible).
+    // Creates the engine's view now.
     void EnsureView();
     QWebEngineView* View() const;
 

@@ -60,10 +60,12 @@ private slots:
         QVERIFY(!Form3->isVisible());
         QCOMPARE(Form3->WebBrowser1->parentWidget(), Form3->Client());
         QCOMPARE(GetAlign(Form3->WebBrowser1), TAlign::alClient);
-        // Its engine view exists, with a page loaded, before the window is ever shown.
-        QVERIFY(WaitUntil([] { return Form3->WebBrowser1->View() != nullptr; }, 3000));
-        QVERIFY(!Form3->isVisible());
+        // Its engine view is made when the window first needs it, and is there inside the
+        // first show.
+        QTest::qWait(300);
+        QCOMPARE(Form3->WebBrowser1->View(), nullptr);
         Form3->Show();
+        QVERIFY(Form3->WebBrowser1->View() != nullptr);
         QCOMPARE(Form3->WebBrowser1->geometry(), Form3->Client()->rect());
         Form3->resize(700, 500);
         QVERIFY(WaitUntil([] { return Form3->WebBrowser1->geometry() == Form3->Client()->rect(); }));

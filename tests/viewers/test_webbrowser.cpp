@@ -164,7 +164,7 @@ private slots:
         if (started)
             return;
         QWidget holder;
-        auto* b = new TWebBrowser(&holder);
+        auto* b = new TWebBrowser(&holder, TWebBrowser::Making::UpFront);
         QWidget first;
         first.resize(200, 100);
         first.show();
@@ -178,8 +178,10 @@ private slots:
     {
         QWidget holder;
         holder.resize(300, 200);
-        auto* b = new TWebBrowser(&holder);
+        auto* b = new TWebBrowser(&holder, TWebBrowser::Making::UpFront);
         b->resize(300, 200);
+        QWidget otherHolder;
+        auto* onDemand = new TWebBrowser(&otherHolder);
         QCOMPARE(b->View(), nullptr);
         const QString path = coursePath(real("Lessons/Tema1/Page1251.htm"));
         b->Navigate(path); // remembered, not done: no window has been shown yet
@@ -197,22 +199,36 @@ private slots:
         QVERIFY(!holder.isVisible()); // made while its window is still hidden
         QVERIFY(waitShown(b, QUrl::fromLocalFile(real("Lessons/Tema1/Page1251.htm"))));
         QVERIFY(plainText(b->View()).contains(Greeting));
+        // A view not wanted up front waits until it is needed.
+        QCOMPARE(onDemand->View(), nullptr);
     }
 
     void everyViewExistsBeforeItsWindowShows()
     {
-        // Made after the start: the view follows at once, loading a blank page first.
+        // Wanted up front and made after the start: the view follows at once, loading a
+        // blank page first.
         QWidget holder;
-        auto* b = new TWebBrowser(&holder);
+        auto* b = new TWebBrowser(&holder, TWebBrowser::Making::UpFront);
         QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
         QCOMPARE(b->View()->url(), QUrl(QStringLiteral("about:blank")));
-        // Shown at once, before any event is handled: it has its view inside the show.
+        // Made on demand and shown at once, before any event is handled: it has its view
+        // inside the show.
         QWidget holder2;
         holder2.resize(200, 100);
         auto* b2 = new TWebBrowser(&holder2);
+        Spin(50);
+        QCOMPARE(b2->View(), nullptr);
         holder2.show();
         QVERIFY(b2->View() != nullptr);
         QCOMPARE(b2->View()->parentWidget(), b2);
+        QCOMPARE(b2->View()->url(), QUrl(QStringLiteral("about:blank")));
+        // Made on demand by its first Navigate, which it loads.
+        QWidget holder3;
+        auto* b3 = new TWebBrowser(&holder3);
+        QCOMPARE(b3->View(), nullptr);
+        b3->Navigate(coursePath(real("Lessons/Tema1/utf8.htm")));
+        QVERIFY(b3->View() != nullptr);
+        QVERIFY(waitShown(b3, QUrl::fromLocalFile(real("Lessons/Tema1/utf8.htm"))));
     }
 
     void navigateMapsLessonPaths_data()
@@ -332,7 +348,7 @@ private slots:
     {
         QFETCH(QString, file);
         QWidget holder;
-        auto* b = new TWebBrowser(&holder);
+        auto* b = new TWebBrowser(&holder, TWebBrowser::Making::UpFront);
         QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
         b->Navigate(coursePath(real(file)));
         if (file.contains("nothing"))
@@ -355,7 +371,7 @@ private slots:
         QFETCH(QString, first);
         QFETCH(QString, second);
         QWidget holder;
-        auto* b = new TWebBrowser(&holder);
+        auto* b = new TWebBrowser(&holder, TWebBrowser::Making::UpFront);
         QVERIFY(WaitUntil([&] { return b->View() != nullptr; }, 1000));
         b->Navigate(coursePath(real(first)));
         b->Navigate(coursePath(real(second)));
