@@ -182,7 +182,13 @@ void TWebBrowser::showEvent(QShowEvent* e)
     // A window with a page view is never on screen without its view.
     if (!view_) {
         EngineStarter::Instance().StartNow();
+        const WId before = window()->internalWinId();
         EnsureView();
+        // The engine's view needs a GL surface: a window made before it is made again,
+        // before it is mapped, and the new platform window must get the window's state.
+        if (window()->internalWinId() != before)
+            if (QWindow* w = window()->windowHandle())
+                w->setWindowStates(window()->windowState());
     }
     QWidget::showEvent(e);
 }
