@@ -7,8 +7,9 @@
 
 void PrepareProcess()
 {
-    // The page views share GL contexts with the video widget.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The GL context that the page views and the video widget share is made when the page
+    // engine starts (viewers/PageEngine), not here: made with the application it would
+    // load the GL driver before the first window.
     // The browser sandbox cannot start as root; it stays on for every other user.
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 
 #include "viewers/MediaEngine.h"
+#include "viewers/PageEngine.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -79,6 +80,7 @@ void TMediaPlayer::ensureBackend()
 {
     if (backend_)
         return;
+    MakeSharedGlContext(); // the picture shares GL with the page views
     // One video widget for the whole run: a second one in a process may get no frames.
     backend_.reset(CreateMediaBackend(this, display_ ? display_.data() : this));
     if (!backend_)

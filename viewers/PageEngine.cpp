@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
+#include <QOpenGLContext>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -32,6 +33,21 @@ QStringList EngineModuleDirs()
     return {programDir.path(), QDir::cleanPath(programDir.filePath(QStringLiteral(UC_MODULE_DIR_FROM_PROGRAM)))};
 }
 
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+QT_END_NAMESPACE
+
+void MakeSharedGlContext()
+{
+    // What the application object makes when asked for shared GL contexts, made when the
+    // engine needs it: the engine refuses to start without it.
+    if (QOpenGLContext::globalShareContext())
+        return;
+    auto* context = new QOpenGLContext(QCoreApplication::instance());
+    context->create(); // kept even when it fails, as the application object keeps its own
+    qt_gl_set_global_share_context(context);
+}
+
 QString PageEngineError()
 {
     return loadError;
@@ -40,6 +56,7 @@ QString PageEngineError()
 IPageEngine* PageEngine()
 {
     static IPageEngine* engine = [] () -> IPageEngine* {
+        MakeSharedGlContext();
         QString errors;
         for (const QString& dir : EngineModuleDirs()) {
             QLibrary lib(QDir(dir).filePath(QStringLiteral("lib" UC_PAGE_ENGINE_MODULE)));
@@ -63,6 +80,7 @@ void PreloadPageEngine(std::function<void()> done)
         done();
         return;
     }
+    MakeSharedGlContext(); // before the engine's libraries, whose loading looks for it
     QByteArrayList files;
     for (const QString& dir : EngineModuleDirs())
         if (QFile::exists(ModuleFile(dir)))

@@ -35,6 +35,9 @@ public:
 IPageEngine* PageEngine();
 // Why the module could not be loaded (empty when it was, or before the first try).
 QString PageEngineError();
+// Makes the GL context that the page views (and the video widget) share, once; the
+// engine needs it before its libraries are loaded.
+void MakeSharedGlContext();
 // Loads the module's libraries on a thread of their own and then calls `done` on the GUI
 // thread, from the event loop. The thread runs nothing but the system's loader: no
 // handler and no object of the program. Calling PageEngine() meanwhile simply waits for

@@ -66,7 +66,11 @@ private:
             return;
         begun_ = true;
         QCoreApplication::instance()->removeEventFilter(this);
-        PreloadPageEngine([this] { QTimer::singleShot(0, this, [this] { startEngine(); }); });
+        // The shared GL context first, the libraries next, each in a step of its own.
+        MakeSharedGlContext();
+        QTimer::singleShot(0, this, [this] {
+            PreloadPageEngine([this] { QTimer::singleShot(0, this, [this] { startEngine(); }); });
+        });
     }
     void startEngine()
     {
