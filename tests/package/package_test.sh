@@ -62,11 +62,13 @@ for p in libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins gstreamer1.0-plugins-
 done
 # Computed from the binaries: the web engine is linked only by the page-engine module.
 check "dependencies computed from the module too" wanted libqt6webenginewidgets6
+check "dependencies computed from the media module too" wanted libqt6multimediawidgets6
 
 # 3. Contents: the programs, the module, nothing of the tests or benchmarks, no build path.
 dpkg-deb -c "$DEB" | awk '{print $6}' | sed 's|^\./|/|' > "$WORK/files"
 MULTIARCH=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || echo x86_64-linux-gnu)
 for f in /usr/bin/uchebnik /usr/bin/uchebnik-admin /usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so \
+         /usr/lib/$MULTIARCH/uchebnik/libuc_mediaengine.so \
          /usr/share/applications/uchebnik.desktop /usr/share/metainfo/org.example.uchebnik.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/uchebnik.svg /usr/share/icons/hicolor/48x48/apps/uchebnik.png \
          /usr/share/man/man1/uchebnik.1.gz /usr/share/man/man1/uchebnik-admin.1.gz \
@@ -75,8 +77,8 @@ for f in /usr/bin/uchebnik /usr/bin/uchebnik-admin /usr/lib/$MULTIARCH/uchebnik/
   grep -qx "$f" "$WORK/files" || fail "the package lacks $f"
 done
 extra=$(grep -E '^/usr/(bin|lib)/.*[^/]$' "$WORK/files" | grep -vx -e /usr/bin/uchebnik -e /usr/bin/uchebnik-admin \
-        -e "/usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so")
-check "no program or library besides the two programs and the module${extra:+: $extra}" [ -z "$extra" ]
+        -e "/usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so" -e "/usr/lib/$MULTIARCH/uchebnik/libuc_mediaengine.so")
+check "no program or library besides the two programs and the modules${extra:+: $extra}" [ -z "$extra" ]
 dpkg-deb -x "$DEB" "$WORK/root"
 leaks=$(for f in "$WORK/root/usr/bin/"* "$WORK/root/usr/lib/$MULTIARCH/uchebnik/"*; do
           strings "$f" | grep -F -e "$BUILD" -e "$SOURCE" | sed "s|^|$(basename "$f"): |"
