@@ -1,10 +1,13 @@
 // The windows' statements through our data layer against the same statements on raw
 // SQLite (prepared once, bound, stepped, reset: the least the engine needs), on the
-// school-scale store that bench/make-school-store.sh makes. UC_BENCH_STORE names the
-// store's folder; bench/run makes it and runs this. The inserts are durable (WAL and
-// synchronous=FULL on both sides) and go to a copy of the store, not the shared one.
+// school-scale store of bench/SchoolStore (with 50 000 lessons), made once per run in a
+// temporary folder. The inserts are durable (WAL and synchronous=FULL on both sides).
+// Run: build/bench_statements   (bench/run runs it with repetitions)
+#include "bench/SchoolStore.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
+#include "data/Passwords.h"
+#include "data/Schema.h"
 #include "data/Session.h"
 
 #include <QCoreApplication>
@@ -13,14 +16,41 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <memory>
 #include <sqlite3.h>
 
 namespace {
 
+// The school store: 20 000 students, 50 000 lessons (200 disciplines of 25 topics of 10),
+// 2 000 000 journal rows.
+struct School {
+    QTemporaryDir dir;
+    QString hash; // the stored hash of student 1's password
+    bool ok = false;
+    School()
+    {
+        QSqlDatabase db = db::OpenStore(dir.filePath(QStringLiteral("uchebnik.sqlite")), QStringLiteral("school"), true);
+        schema::Create(db);
+        SchoolScale scale;
+        scale.disciplines = 200;
+        scale.topicsPerDiscipline = 25;
+        scale.lessonsPerTopic = 10;
+        FillSchoolStore(db, scale);
+        hash = PasswordHasher::ForStore(db).Hash(SchoolPassword(1));
+        db.close();
+        ok = true;
+    }
+};
+School& TheSchool()
+{
+    static School s;
+    return s;
+}
+
 QString StoreDir()
 {
-    return qEnvironmentVariable("UC_BENCH_STORE");
+    return TheSchool().dir.path();
 }
 
 // An alias file naming `dir`, for TQuery.
@@ -51,11 +81,11 @@ QStringList Lines(int which)
     switch (which) {
     case 0: // the discipline list of a speciality
         return {QStringLiteral("select * from disciplina.db d,spec_disc.db s "),
-                QStringLiteral("where (d.kod_disz=s.kod_disz)and(s.kod_spec=101)")};
+                QStringLiteral("where (d.kod_disz=s.kod_disz)and(s.kod_spec=1)")};
     case 1: // the topics of a discipline
-        return {QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=1001")};
+        return {QStringLiteral("select * from tema.db"), QStringLiteral("where kod_disz=1")};
     case 2: // the lessons of a topic with their kind
-        return {QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where (kod_tema=10001)"),
+        return {QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where (kod_tema=1)"),
                 QStringLiteral("and(u.wid=w.wid)")};
     default: // the sign-in lookup, the hash bound
         return {QStringLiteral("select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas"),
@@ -67,13 +97,13 @@ const char* const Names[] = {"disciplines", "topics", "lessons", "sign-in"};
 
 QString SignInHash()
 {
-    return QString::asprintf("%064llx", 777ULL * 2654435761ULL);
+    return TheSchool().hash;
 }
 
 bool NeedStore(benchmark::State& state)
 {
-    if (StoreDir().isEmpty() || !QFile::exists(StoreDir() + QStringLiteral("/uchebnik.sqlite"))) {
-        state.SkipWithError("UC_BENCH_STORE names no store (bench/run makes one)");
+    if (!TheSchool().ok) {
+        state.SkipWithError("the school store could not be made");
         return false;
     }
     return true;
@@ -145,19 +175,6 @@ void BM_Raw_Select(benchmark::State& state)
 }
 BENCHMARK(BM_Raw_Select)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
-// A private copy of the store for the durable inserts.
-struct Copy {
-    QTemporaryDir dir;
-    bool ok = false;
-    Copy() { ok = QFile::copy(StoreDir() + QStringLiteral("/uchebnik.sqlite"), dir.filePath(QStringLiteral("uchebnik.sqlite"))); }
-    QString store() const { return dir.filePath(QStringLiteral("uchebnik.sqlite")); }
-};
-Copy& TheCopy()
-{
-    static Copy c;
-    return c;
-}
-
 QStringList InsertLines(bool grade)
 {
     const QString date = QLatin1Char('\'') + DateText(QDate::currentDate()) + QLatin1Char('\'');
@@ -170,10 +187,10 @@ QStringList InsertLines(bool grade)
 
 void BM_Ours_Insert(benchmark::State& state)
 {
-    if (!NeedStore(state) || !TheCopy().ok)
+    if (!NeedStore(state))
         return;
     QTemporaryDir tmp;
-    UseAlias(TheCopy().dir.path(), tmp);
+    UseAlias(StoreDir(), tmp);
     const QStringList lines = InsertLines(state.range(0) == 1);
     state.SetLabel(state.range(0) ? "grade" : "visit");
     TQuery q;
@@ -189,16 +206,16 @@ BENCHMARK(BM_Ours_Insert)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseR
 
 void BM_Raw_Insert(benchmark::State& state)
 {
-    if (!NeedStore(state) || !TheCopy().ok)
+    if (!NeedStore(state))
         return;
     QTemporaryDir tmp;
-    UseAlias(TheCopy().dir.path(), tmp);
+    UseAlias(StoreDir(), tmp);
     TQuery t;
     for (const QString& l : InsertLines(state.range(0) == 1))
         t.SQL->Add(l);
     const QByteArray sql = t.EngineSql().toUtf8();
     state.SetLabel(state.range(0) ? "grade" : "visit");
-    Raw raw(TheCopy().store());
+    Raw raw(StoreDir() + QStringLiteral("/uchebnik.sqlite"));
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(raw.db, sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
         state.SkipWithError(sqlite3_errmsg(raw.db));
@@ -221,6 +238,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    try {
+        TheSchool();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the school store could not be made: %s\n", e.what());
+        return 1;
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     db::CloseAll();
