@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -315,6 +316,35 @@ QString TQuery::EngineSql() const
     return TranslateLocalSql(SQL->Text(), db::EngineOf(database()));
 }
 
+namespace {
+
+// A statement's engine form and parameter names, computed once per text and engine: the
+// windows send the same few texts again and again, and tokenizing is most of the cost
+// of a small query.
+struct Translated {
+    QString sql;
+    QStringList parameters;
+};
+
+const Translated& Translate(const QString& local, db::Engine engine)
+{
+    static QHash<QString, Translated> cache;
+    // Quoted date text is read in the date format of the moment.
+    QString key = QString::number(int(engine)) + QLatin1Char('\n');
+    if (local.contains(QLatin1Char('\'')))
+        key += DateFormat() + QLatin1Char('\n');
+    key += local;
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    // Texts carry the codes of the moment: keep the set small.
+    if (cache.size() >= 256)
+        cache.clear();
+    return *cache.insert(key, Translated{TranslateLocalSql(local, engine), ParameterNames(local)});
+}
+
+} // namespace
+
 QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
 {
     const QString local = SQL->Text();
@@ -322,9 +352,10 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
         throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
     QSqlDatabase db = database();
     const db::Engine engine = db::EngineOf(db);
-    const QString sql = TranslateLocalSql(local, engine);
+    const Translated& translated = Translate(local, engine);
+    const QString& sql = translated.sql;
     QVector<QPair<QString, QVariant>> binds;
-    for (const QString& name : ParameterNames(local)) {
+    for (const QString& name : translated.parameters) {
         const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
             return p.first.compare(name, Qt::CaseInsensitive) == 0;
         });

@@ -523,6 +523,16 @@ private slots:
         QCOMPARE(q.RecordCount(), 1);
         QCOMPARE(q.FieldValues(QStringLiteral("data")), QVariant(QDate(2026, 12, 22)));
         QCOMPARE(f.value(QStringLiteral("select data from jurnal")).toString(), QStringLiteral("2026-12-22"));
+        // The same text sent again is read in the format of the moment, not as it was
+        // read the first time: "01/02/2026" is 2 January in the US and 1 February in Britain.
+        for (const QLocale& l : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::English, QLocale::UnitedKingdom)}) {
+            SetDateTextLocale(l);
+            q.SQL->Clear();
+            q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) values (18,'01/02/2026',306)"));
+            q.ExecSQL();
+        }
+        QCOMPARE(f.rows(QStringLiteral("select data from jurnal where kod_student = 18 order by rowid")),
+                 (QList<QVariantList>{{QStringLiteral("2026-01-02")}, {QStringLiteral("2026-02-01")}}));
     }
 
     void systemLocaleByDefault()
