@@ -123,8 +123,6 @@ class TestWebBrowser : public QObject {
     QString real(const QString& rel) const { return dir.filePath(rel); }
 
 private slots:
-    void init() { TWebBrowser::SetContentRoot(coursePath(root())); }
-
     void initTestCase()
     {
         QVERIFY(dir.isValid());
@@ -158,6 +156,7 @@ private slots:
     // window has been on screen; so each of them also passes when run alone.
     void init()
     {
+        TWebBrowser::SetContentRoot(coursePath(root()));
         if (qstrcmp(QTest::currentTestFunction(), "engineStartsAfterTheFirstWindow") == 0)
             return;
         static bool started = false;
