@@ -18,6 +18,16 @@ TLessonPage::TLessonPage(QObject* parent) : QWebEnginePage(parent)
         const QUrl url = info.url();
         if (url != current_)
             return;
+        if (showingOwn_) {
+            // Our own page did not come up (seen on a loaded machine right after a failed
+            // link): show it again rather than a notice about the notice.
+            if (ownRetries_++ < 3)
+                QTimer::singleShot(0, this, [this] {
+                    if (showingOwn_)
+                        showUnshown(ownFile_, ownKind_);
+                });
+            return;
+        }
         const TUnshownFile unshown = url == target_ ? unshown_ : TUnshownFile::Notice;
         QTimer::singleShot(0, this, [this, url, unshown] {
             if (url == current_)
@@ -40,6 +50,11 @@ QString TLessonPage::NoticeHtml(const QString& file)
 
 void TLessonPage::showUnshown(const QString& file, TUnshownFile unshown)
 {
+    if (!showingOwn_ || ownFile_ != file)
+        ownRetries_ = 0;
+    ownFile_ = file;
+    ownKind_ = unshown;
+    showingOwn_ = true;
     current_ = QUrl();
     if (unshown == TUnshownFile::Empty)
         setUrl(QUrl(QStringLiteral("about:blank")));
@@ -63,6 +78,7 @@ bool TLessonPage::loadLegacy(const QString& path)
 
 void TLessonPage::LoadLocal(const QString& path, TUnshownFile unshown)
 {
+    showingOwn_ = false;
     target_ = current_ = QUrl::fromLocalFile(path);
     unshown_ = unshown;
     // A missing file or a folder: no need to ask the engine.
@@ -76,8 +92,14 @@ void TLessonPage::LoadLocal(const QString& path, TUnshownFile unshown)
 
 bool TLessonPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame)
 {
-    if (isMainFrame)
+    if (isMainFrame) {
         current_ = url;
+        // Anything but our own page going up ends it (a link, a script's navigation).
+        const bool own = type == NavigationTypeTyped
+                         && (url.scheme() == QLatin1String("data") || url.scheme() == QLatin1String("about"));
+        if (!own)
+            showingOwn_ = false;
+    }
     // A link inside a lesson to another legacy page goes the same way as Navigate.
     if (isMainFrame && url.isLocalFile() && type != NavigationTypeRedirect && !url.hasFragment()) {
         const QString path = url.toLocalFile();

@@ -34,4 +34,10 @@ private:
     QUrl target_;                                 // the file LoadLocal was last asked for
     TUnshownFile unshown_ = TUnshownFile::Notice; // what stands in for it
     QUrl current_;                                // where the view is going now
+    // The program's own page standing in for a file, while it is being shown: the engine
+    // may drop it for the failed load just before it, and then it is shown again.
+    QString ownFile_;
+    TUnshownFile ownKind_ = TUnshownFile::Notice;
+    bool showingOwn_ = false;
+    int ownRetries_ = 0;
 };
