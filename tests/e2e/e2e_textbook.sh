@@ -11,10 +11,14 @@ XVFB=$!
 cleanup() { kill "${PID:-}" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$WORK"; }
 trap cleanup EXIT
 n=
-for _ in $(seq 100); do n=$(tr -dc 0-9 < "$WORK/display"); [ -n "$n" ] && break; sleep 0.1; done
+# The number is whole once its line ends.
+for _ in $(seq 100); do grep -q . "$WORK/display" 2>/dev/null && [ "$(tail -c1 "$WORK/display" | od -An -c | tr -d ' ')" = '\n' ] && break; sleep 0.1; done
+n=$(tr -dc 0-9 < "$WORK/display")
 [ -n "$n" ] || { echo "FAIL: Xvfb did not start"; exit 1; }
 export DISPLAY=":$n"
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+up=
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && { up=1; break; }; sleep 0.1; done
+[ -n "$up" ] || { echo "FAIL: Xvfb does not answer on $DISPLAY"; exit 1; }
 export XDG_RUNTIME_DIR="$WORK/rt"; mkdir -m 700 "$XDG_RUNTIME_DIR"
 export XDG_CONFIG_HOME="$WORK/config"
 export GST_PLUGIN_FEATURE_RANK=pulsesink:NONE,alsasink:NONE,jackaudiosink:NONE,openalsink:NONE,oss4sink:NONE,osssink:NONE
@@ -27,7 +31,7 @@ pass() { echo "ok: $*"; PASSED=$((PASSED + 1)); }
 # Waits until a window whose name matches appears; prints its id.
 wait_window() {
   local name=$1 id
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     id=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1
@@ -37,12 +41,24 @@ wait_window() {
 # Waits for the program to end; sets CODE to its exit code (or "timeout").
 wait_exit() {
   CODE=timeout
-  for _ in $(seq 150); do
+  for _ in $(seq 300); do
     if ! kill -0 "$PID" 2>/dev/null; then wait "$PID"; CODE=$?; return; fi
     sleep 0.1
   done
 }
 start() { (cd "$WORK" && exec "$APP") & PID=$!; }
+# Gives a window the keyboard: there is no window manager here to activate it, so the
+# focus is set directly, and typing waits until the window has it.
+focus() {
+  xdotool windowactivate --sync "$1" 2>/dev/null || xdotool windowfocus --sync "$1" 2>/dev/null
+}
+# Waits until no visible window matches (a box has closed).
+wait_gone() {
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+}
 
 # 1. No alias file: an error box, then exit code 1 with no window shown.
 export UCHEBNIK_ALIASES="$WORK/missing.ini"
@@ -66,12 +82,12 @@ cp "$(dirname "$0")/../../demo/1.jpg" "$WORK/1.jpg"
 start
 if id=$(wait_window "^Электронный учебник - Кордалин$"); then
   for attempt in 1 2 3; do
-    xdotool windowactivate --sync "$id" 2>/dev/null
+    focus "$id"
     xdotool type --delay 20 "wrong$attempt"; xdotool key Return
     if [ $attempt -lt 3 ]; then
       if box=$(wait_window "^Электронный учебник$"); then
-        xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
-        sleep 0.5
+        focus "$box"; xdotool key Return
+        wait_gone "^Электронный учебник$"
       else
         fail "no message after wrong password $attempt"
       fi
@@ -87,8 +103,8 @@ fi
 #    "Выход" (second in the menu bar) ends the program with exit code 0.
 start
 if id=$(wait_window "^Электронный учебник - Кордалин$"); then
-  xdotool windowactivate --sync "$id" 2>/dev/null
-  xdotool type --delay 20 "${E2E_PASSWORD:-ivanov}"; xdotool key Return; sleep 1; xdotool key Return
+  focus "$id"
+  xdotool type --delay 20 "${E2E_PASSWORD:-ivanov}"; xdotool key Return; sleep 1; focus "$id"; xdotool key Return
   if cid=$(wait_window "^         Электронный учебник - Кордалин $"); then
     pass "the course window opens after sign-in"
     xdotool search --onlyvisible --name "^Электронный учебник - Кордалин$" >/dev/null 2>&1 \
