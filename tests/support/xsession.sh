@@ -11,11 +11,12 @@ xsession_start() {
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
   XSESSION_XVFB=$!
   local n=
+  # The number is whole once its line ends.
   for _ in $(seq 100); do
-    n=$(tr -dc 0-9 < "$numfile")
-    [ -n "$n" ] && break
+    grep -q . "$numfile" 2>/dev/null && [ "$(tail -c1 "$numfile" | od -An -c | tr -d ' ')" = '\n' ] && break
     sleep 0.1
   done
+  n=$(tr -dc 0-9 < "$numfile")
   rm -f "$numfile"
   [ -n "$n" ] || { echo "Xvfb did not start" >&2; return 1; }
   export DISPLAY=":$n"
