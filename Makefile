@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: run test package deps configure build clean fuzz
+.PHONY: run test package deps configure build clean fuzz translations
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs (all run at once).
 FUZZ_SECONDS ?= 120
@@ -41,3 +41,7 @@ fuzz: deps
 
 clean:
 	rm -rf $(BUILD) $(BUILD).configure.log $(BUILD).build.log $(FUZZ_BUILD) $(FUZZ_BUILD).configure.log
+
+# Refreshes translations/uchebnik_ru.ts from the sources (the build itself never writes there).
+translations: deps
+	@scripts/update-translations.sh

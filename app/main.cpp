@@ -1,6 +1,7 @@
 #include "frame/Application.h"
 #include "frame/Startup.h"
 #include "app/WindowSet.h"
+#include "core/Translations.h"
 
 #include <QApplication>
 
@@ -11,6 +12,8 @@ int main(int argc, char** argv)
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication qapp(qtArgc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every text of the textbook is Russian, whatever the locale.
+    LoadTranslations(TranslationChoice::Russian);
     TApplication app;
     app.Title = QStringLiteral("Электронный учебник");
     return RunTextbook();

@@ -1,6 +1,7 @@
 // uchebnik-admin: the administration tool of the course store.
 #include "tools/AdminTool.h"
 #include "tools/StoreFile.h"
+#include "core/Translations.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -11,6 +12,8 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The tool speaks the language of the locale (English where no catalogue fits).
+    LoadTranslations(TranslationChoice::Locale);
     InstallTemporaryCleanup();
     QFile in, out, err;
     in.open(stdin, QIODevice::ReadOnly | QIODevice::Unbuffered);

@@ -67,7 +67,7 @@ IPageEngine* PageEngine()
             }
             errors += QLatin1Char('\n') + lib.errorString();
         }
-        loadError = QStringLiteral("The page engine cannot be loaded:") + errors;
+        loadError = QCoreApplication::translate("PageEngine", "The page engine cannot be loaded:") + errors;
         qWarning("%s", qPrintable(loadError));
         return nullptr;
     }();
