@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QIODevice>
 #include <QString>
 
@@ -13,5 +14,8 @@ struct AdminIo {
 
     void Out(const QString& text) const { out->write(text.toUtf8()); }
     void Err(const QString& text) const { err->write(text.toUtf8()); }
-    void Warn(const QString& text) const { Err(QStringLiteral("warning: ") + text + QLatin1Char('\n')); }
+    void Warn(const QString& text) const
+    {
+        Err(QCoreApplication::translate("AdminTool", "warning: %1").arg(text) + QLatin1Char('\n'));
+    }
 };

@@ -44,7 +44,7 @@ int WholeNumber(const QString& text, const QString& what)
     bool ok = false;
     const int n = text.toInt(&ok);
     if (!ok)
-        throw EUsageError(QStringLiteral("%1 must be a whole number, not \"%2\".").arg(what, text));
+        throw EUsageError(AdminTool::tr("%1 must be a whole number, not \"%2\".").arg(what, text));
     return n;
 }
 
@@ -66,12 +66,12 @@ int RunInit(const Args& a, const AdminIo& io)
     }
     const QString where = builder.Commit();
     if (builder.IsServer())
-        io.Out(QStringLiteral("Created the course schema on the server (%1) and the role %2.\n"
-                              "Students sign in with login roles that belong to it, e.g. in psql:\n"
-                              "  CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \\password workstation1\n")
+        io.Out(AdminTool::tr("Created the course schema on the server (%1) and the role %2.\n"
+                             "Students sign in with login roles that belong to it, e.g. in psql:\n"
+                             "  CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \\password workstation1\n")
                    .arg(where, QLatin1String(schema::StudentRole)));
     else
-        io.Out(QStringLiteral("Created an empty course store: %1\n").arg(Shown(where)));
+        io.Out(AdminTool::tr("Created an empty course store: %1\n").arg(Shown(where)));
     for (const QString& k : kinds)
         io.Out(k + QLatin1Char('\n'));
     return kExitOk;
@@ -80,7 +80,7 @@ int RunInit(const Args& a, const AdminIo& io)
 int RunDemo(const Args& a, const AdminIo& io)
 {
     CreateDemoCourse(a.positional[0], a.values.value(kServerOption));
-    io.Out(QStringLiteral("Created the demo course in %1\n").arg(Shown(QDir(a.positional[0]).absolutePath())));
+    io.Out(AdminTool::tr("Created the demo course in %1\n").arg(Shown(QDir(a.positional[0]).absolutePath())));
     return kExitOk;
 }
 
@@ -95,7 +95,7 @@ int RunPasswd(const Args& a, const AdminIo& io)
     QStringList warnings;
     SetPassword(db, kod, password, warnings);
     PrintWarnings(io, warnings);
-    io.Out(QStringLiteral("The new password of student %1 is stored (as a hash).\n").arg(kod));
+    io.Out(AdminTool::tr("The new password of student %1 is stored (as a hash).\n").arg(kod));
     return kExitOk;
 }
 
@@ -105,30 +105,37 @@ int RunImport(const Args& a, const AdminIo& io)
     if (a.values.contains(QStringLiteral("--codepage"))) {
         options.codepage = WholeNumber(a.values.value(QStringLiteral("--codepage")), QStringLiteral("--codepage"));
         if (options.codepage <= 0)
-            throw EUsageError(QStringLiteral("--codepage must be a code page number such as 1251 or 866."));
+            throw EUsageError(AdminTool::tr("--codepage must be a code page number such as 1251 or 866."));
     }
     options.server = a.values.value(kServerOption);
     const QString src = a.positional[0];
     const QString dir = a.positional[1];
     const ImportReport report = ImportCourse(src, dir, options);
     PrintWarnings(io, report.warnings);
-    io.Out(QStringLiteral("Imported %1 into %2\n").arg(Shown(QDir(src).absolutePath()), Shown(report.storePath)));
-    int width = 0;
-    for (const ImportedTable& t : report.tables)
+    io.Out(AdminTool::tr("Imported %1 into %2\n").arg(Shown(QDir(src).absolutePath()), Shown(report.storePath)));
+    // A column of counts: the count with its word, right-aligned.
+    int width = 0, rowsWidth = 11;
+    QStringList rows;
+    for (const ImportedTable& t : report.tables) {
         width = qMax(width, int(t.table.size()));
-    for (const ImportedTable& t : report.tables)
-        io.Out(QStringLiteral("  %1 %2 rows  from %3 (code page %4)\n")
+        rows << AdminTool::tr("%n rows", nullptr, t.rows);
+        rowsWidth = qMax(rowsWidth, int(rows.last().size()));
+    }
+    for (qsizetype i = 0; i < report.tables.size(); ++i) {
+        const ImportedTable& t = report.tables[i];
+        io.Out(AdminTool::tr("  %1 %2  from %3 (code page %4)\n")
                    .arg(t.table, -width)
-                   .arg(t.rows, 6)
+                   .arg(rows[i], rowsWidth)
                    .arg(t.file)
                    .arg(t.codepage));
-    io.Out(QStringLiteral("Passwords: %1 hashed on the way in (Argon2id), none stored in clear; "
-                          "%2 students have no password.\n")
-               .arg(report.passwordsHashed)
-               .arg(report.studentsWithoutPassword));
+    }
+    io.Out(AdminTool::tr("Passwords: %1; %2.\n")
+               .arg(AdminTool::tr("%n hashed on the way in (Argon2id), none stored in clear", nullptr,
+                                  report.passwordsHashed),
+                    AdminTool::tr("%n students have no password", nullptr, report.studentsWithoutPassword)));
     if (QDir(src).absolutePath() != QDir(dir).absolutePath())
-        io.Out(QStringLiteral("Lesson files were not copied: they stay in %1, and the textbook looks for them "
-                              "beside the store.\n")
+        io.Out(AdminTool::tr("Lesson files were not copied: they stay in %1, and the textbook looks for them "
+                             "beside the store.\n")
                    .arg(Shown(QDir(src).absolutePath())));
     return kExitOk;
 }
@@ -141,17 +148,17 @@ int RunStudentsList(const Args& a, const AdminIo& io)
     for (const StudentRow& r : rows)
         io.Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
                    .arg(r.kod.toString(), r.fio, r.group.toString(), r.groupName,
-                        r.hasPassword ? QStringLiteral("set") : QStringLiteral("none")));
-    io.Err(QStringLiteral("%1 students\n").arg(rows.size()));
+                        r.hasPassword ? AdminTool::tr("set") : AdminTool::tr("none")));
+    io.Err(AdminTool::tr("%n students\n", nullptr, int(rows.size())));
     return kExitOk;
 }
 
 int RunStudentsAdd(const Args& a, const AdminIo& io)
 {
     if (!a.values.contains(QStringLiteral("--fio")))
-        throw EUsageError(QStringLiteral("The student's name is missing: give --fio \"Surname Name\"."));
+        throw EUsageError(AdminTool::tr("The student's name is missing: give --fio \"Surname Name\"."));
     if (!a.values.contains(QStringLiteral("--group")))
-        throw EUsageError(QStringLiteral("The student's group is missing: give --group KOD (a kod_gruppa)."));
+        throw EUsageError(AdminTool::tr("The student's group is missing: give --group KOD (a kod_gruppa)."));
     const QString fio = a.values.value(QStringLiteral("--fio"));
     const int group = WholeNumber(a.values.value(QStringLiteral("--group")), QStringLiteral("--group"));
     const auto store = StoreFor(a);
@@ -162,7 +169,7 @@ int RunStudentsAdd(const Args& a, const AdminIo& io)
     QStringList warnings;
     const int kod = AddStudent(db, fio, group, password, warnings);
     PrintWarnings(io, warnings);
-    io.Out(QStringLiteral("Added student %1 (%2) to group %3; the password is stored as a hash.\n")
+    io.Out(AdminTool::tr("Added student %1 (%2) to group %3; the password is stored as a hash.\n")
                .arg(kod)
                .arg(fio)
                .arg(group));
@@ -181,30 +188,30 @@ int RunExportJournal(const Args& a, const AdminIo& io)
         RequireStudent(db, *options.student);
     if (!a.values.contains(QStringLiteral("--output"))) {
         const int rows = WriteJournalCsv(db, *io.out, options);
-        io.Err(QStringLiteral("%1 journal rows\n").arg(rows));
+        io.Err(AdminTool::tr("%n journal rows\n", nullptr, rows));
         return kExitOk;
     }
     const QString file = a.values.value(QStringLiteral("--output"));
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly))
-        throw EToolError(QStringLiteral("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
+        throw EToolError(AdminTool::tr("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
     const int rows = WriteJournalCsv(db, out, options);
     if (!out.commit())
-        throw EToolError(QStringLiteral("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
-    io.Err(QStringLiteral("%1 journal rows written to %2\n").arg(rows).arg(Shown(file)));
+        throw EToolError(AdminTool::tr("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
+    io.Err(AdminTool::tr("%n journal rows written to %1\n", nullptr, rows).arg(Shown(file)));
     return kExitOk;
 }
 
 int RunCopyStore(const Args& a, const AdminIo& io)
 {
     if (!a.values.contains(kServerOption))
-        throw EUsageError(QStringLiteral("The server is missing: give --server CONNINFO."));
+        throw EUsageError(AdminTool::tr("The server is missing: give --server CONNINFO."));
     const CopyReport report = CopyStoreToServer(a.positional[0], a.values.value(kServerOption));
-    io.Out(QStringLiteral("Copied %1 to the server (%2):\n").arg(Shown(StoreFileOf(a.positional[0])), report.server));
+    io.Out(AdminTool::tr("Copied %1 to the server (%2):\n").arg(Shown(StoreFileOf(a.positional[0])), report.server));
     for (const CopiedTable& t : report.tables)
-        io.Out(QStringLiteral("  %1 %2 rows\n").arg(t.table, -12).arg(t.rows, 7));
-    io.Out(QStringLiteral("Every table's row count checked; the password salt came along, so the students "
-                          "keep their passwords.\n"));
+        io.Out(QStringLiteral("  %1 %2\n").arg(t.table, -12).arg(AdminTool::tr("%n rows", nullptr, t.rows), 12));
+    io.Out(AdminTool::tr("Every table's row count checked; the password salt came along, so the students "
+                         "keep their passwords.\n"));
     return kExitOk;
 }
 
@@ -230,82 +237,82 @@ const QList<Command>& Commands()
 {
     static const QList<Command> commands = QList<Command>{
         {QStringLiteral("init"), QStringLiteral("init DIR [--kinds] (--server CONNINFO for DIR)"),
-         QStringLiteral("create an empty course store in DIR or on a server"),
-         QStringLiteral("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
-                        "when it does not exist. A folder that already holds a store is refused.\n"
-                        "\n"
-                        "  --kinds   also fill the lesson kinds of the demo course (1 Лекция,\n"
-                        "            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)\n"
-                        "  --server CONNINFO  create the tables in an existing empty PostgreSQL database\n"
-                        "            instead (a libpq string or URI, no password in it), and the\n"
-                        "            role uchebnik_student that the school's login roles join. The\n"
-                        "            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or\n"
-                        "            ru_RU.UTF-8 ctype); another one is refused.\n"
-                        "\n"
-                        "Example: uchebnik-admin init /srv/course --kinds\n"),
+         AdminTool::tr("create an empty course store in DIR or on a server"),
+         AdminTool::tr("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
+                       "when it does not exist. A folder that already holds a store is refused.\n"
+                       "\n"
+                       "  --kinds   also fill the lesson kinds of the demo course (1 Лекция,\n"
+                       "            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)\n"
+                       "  --server CONNINFO  create the tables in an existing empty PostgreSQL database\n"
+                       "            instead (a libpq string or URI, no password in it), and the\n"
+                       "            role uchebnik_student that the school's login roles join. The\n"
+                       "            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or\n"
+                       "            ru_RU.UTF-8 ctype); another one is refused.\n"
+                       "\n"
+                       "Example: uchebnik-admin init /srv/course --kinds\n"),
          {kServerOption}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit, {}, true},
-        {QStringLiteral("demo"), QStringLiteral("demo DIR [--server CONNINFO]"), QStringLiteral("create the demo course in DIR"),
-         QStringLiteral("Creates the demo course in DIR: a store with specialities, groups, students,\n"
-                        "disciplines, topics and lessons, and the lesson files. A folder that already\n"
-                        "holds a store is refused.\n"
-                        "\n"
-                        "  --server CONNINFO  put the rows into that empty server database; DIR gets\n"
-                        "                     the lesson files only\n"),
+        {QStringLiteral("demo"), QStringLiteral("demo DIR [--server CONNINFO]"), AdminTool::tr("create the demo course in DIR"),
+         AdminTool::tr("Creates the demo course in DIR: a store with specialities, groups, students,\n"
+                       "disciplines, topics and lessons, and the lesson files. A folder that already\n"
+                       "holds a store is refused.\n"
+                       "\n"
+                       "  --server CONNINFO  put the rows into that empty server database; DIR gets\n"
+                       "                     the lesson files only\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunDemo},
         {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N] [--server CONNINFO]"),
-         QStringLiteral("import a legacy course folder (Paradox tables)"),
-         QStringLiteral("Reads the eleven Paradox tables of the course folder SRC (.db files with their\n"
-                        ".mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.\n"
-                        "DIR may be SRC itself; the legacy files are only read. Passwords are hashed on\n"
-                        "the way in. The store appears whole or not at all: a missing, damaged or\n"
-                        "encrypted table stops the import with the file's name, and no store is left.\n"
-                        "Lesson files are not copied.\n"
-                        "\n"
-                        "  --codepage N   read the text of every table in code page N (e.g. 1251, 866)\n"
-                        "                 instead of the one its header names\n"
-                        "  --server CONNINFO  write the rows into that empty server database instead\n"
-                        "                 of DIR/uchebnik.sqlite\n"),
+         AdminTool::tr("import a legacy course folder (Paradox tables)"),
+         AdminTool::tr("Reads the eleven Paradox tables of the course folder SRC (.db files with their\n"
+                       ".mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.\n"
+                       "DIR may be SRC itself; the legacy files are only read. Passwords are hashed on\n"
+                       "the way in. The store appears whole or not at all: a missing, damaged or\n"
+                       "encrypted table stops the import with the file's name, and no store is left.\n"
+                       "Lesson files are not copied.\n"
+                       "\n"
+                       "  --codepage N   read the text of every table in code page N (e.g. 1251, 866)\n"
+                       "                 instead of the one its header names\n"
+                       "  --server CONNINFO  write the rows into that empty server database instead\n"
+                       "                 of DIR/uchebnik.sqlite\n"),
          {QStringLiteral("--codepage"), kServerOption}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport},
-        {QStringLiteral("students list"), QStringLiteral("students list DIR (--server CONNINFO for DIR)"), QStringLiteral("list the students"),
-         QStringLiteral("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
-                        "group name and whether a password is set (passwords are never shown).\n"
-                        "With --server CONNINFO, those of the server database.\n"),
+        {QStringLiteral("students list"), QStringLiteral("students list DIR (--server CONNINFO for DIR)"), AdminTool::tr("list the students"),
+         AdminTool::tr("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
+                       "group name and whether a password is set (passwords are never shown).\n"
+                       "With --server CONNINFO, those of the server database.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsList, {}, true},
         {QStringLiteral("students add"), QStringLiteral("students add DIR --fio NAME --group KOD (--server CONNINFO for DIR)"),
-         QStringLiteral("add a student; password from standard input"),
-         QStringLiteral("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
-                        "password is read from standard input (asked twice, without echo, on a\n"
-                        "terminal) and stored as a hash. A warning says when another student has the\n"
-                        "same password: the sign-in finds the first of them only. With --server\n"
-                        "CONNINFO in place of DIR, in the server database.\n"),
+         AdminTool::tr("add a student; password from standard input"),
+         AdminTool::tr("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
+                       "password is read from standard input (asked twice, without echo, on a\n"
+                       "terminal) and stored as a hash. A warning says when another student has the\n"
+                       "same password: the sign-in finds the first of them only. With --server\n"
+                       "CONNINFO in place of DIR, in the server database.\n"),
          {QStringLiteral("--fio"), QStringLiteral("--group"), kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsAdd, {}, true},
         {QStringLiteral("passwd"), QStringLiteral("passwd DIR KOD_STUDENT (--server CONNINFO for DIR)"),
-         QStringLiteral("set a student's password from standard input"),
-         QStringLiteral("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
-                        "read from standard input: one line, taken as it is (blanks count); on a\n"
-                        "terminal it is asked twice without echo. With --server CONNINFO in place of\n"
-                        "DIR, in the server database.\n"),
+         AdminTool::tr("set a student's password from standard input"),
+         AdminTool::tr("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
+                       "read from standard input: one line, taken as it is (blanks count); on a\n"
+                       "terminal it is asked twice without echo. With --server CONNINFO in place of\n"
+                       "DIR, in the server database.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR"), QStringLiteral("KOD_STUDENT")}, RunPasswd, {}, true},
         {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR [--student KOD] [--output FILE] [--no-bom] (--server CONNINFO for DIR)"),
-         QStringLiteral("write the journal as CSV"),
-         QStringLiteral("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
-                        "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
-                        "that the journal window lists, to standard output or FILE. A cell that a\n"
-                        "spreadsheet would take for a formula (=, +, -, @ first) gets a ' in front.\n"
-                        "\n"
-                        "  --student KOD  only this student's rows\n"
-                        "  --output FILE  write FILE instead of standard output\n"
-                        "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
-                        "                 text is UTF-8\n"
-                        "  --server CONNINFO  in place of DIR: the journal of the server database\n"),
+         AdminTool::tr("write the journal as CSV"),
+         AdminTool::tr("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
+                       "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
+                       "that the journal window lists, to standard output or FILE. A cell that a\n"
+                       "spreadsheet would take for a formula (=, +, -, @ first) gets a ' in front.\n"
+                       "\n"
+                       "  --student KOD  only this student's rows\n"
+                       "  --output FILE  write FILE instead of standard output\n"
+                       "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
+                       "                 text is UTF-8\n"
+                       "  --server CONNINFO  in place of DIR: the journal of the server database\n"),
          {QStringLiteral("--student"), QStringLiteral("--output"), kServerOption}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal, {}, true},
         {QStringLiteral("copy-store"), QStringLiteral("copy-store DIR --server CONNINFO"),
-         QStringLiteral("copy a workstation store to a server"),
-         QStringLiteral("Creates the course schema in the empty server database CONNINFO (a libpq string\n"
-                        "or URI, no password in it; a database with any course table is refused) and\n"
-                        "copies DIR/uchebnik.sqlite into it in one transaction, the password salt\n"
-                        "included, so students keep their passwords. Every table's row count is checked\n"
-                        "before the copy is committed.\n"),
+         AdminTool::tr("copy a workstation store to a server"),
+         AdminTool::tr("Creates the course schema in the empty server database CONNINFO (a libpq string\n"
+                       "or URI, no password in it; a database with any course table is refused) and\n"
+                       "copies DIR/uchebnik.sqlite into it in one transaction, the password salt\n"
+                       "included, so students keep their passwords. Every table's row count is checked\n"
+                       "before the copy is committed.\n"),
          {kServerOption}, {}, {QStringLiteral("DIR")}, RunCopyStore},
         {QStringLiteral("report"),
          QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] --output FILE.html (--server CONNINFO for DIR)"),
@@ -334,9 +341,9 @@ const QList<Command>& Commands()
 
 QString Overview()
 {
-    QString s = QStringLiteral("Usage: %1 COMMAND [ARGUMENTS]\n\n"
-                               "Administration of the electronic textbook's course store (DIR/uchebnik.sqlite).\n\n"
-                               "Commands:\n")
+    QString s = AdminTool::tr("Usage: %1 COMMAND [ARGUMENTS]\n\n"
+                              "Administration of the electronic textbook's course store (DIR/uchebnik.sqlite).\n\n"
+                              "Commands:\n")
                     .arg(QLatin1String(kProgram));
     for (const Command& c : Commands()) {
         if (c.usage.size() <= 36)
@@ -344,16 +351,16 @@ QString Overview()
         else
             s += QStringLiteral("  %1\n  %2 %3\n").arg(c.usage, QString(36, QLatin1Char(' ')), c.summary);
     }
-    s += QStringLiteral("  %1 %2\n").arg(QStringLiteral("help [COMMAND]"), -36).arg(QStringLiteral("this text, or a command's help"));
-    s += QStringLiteral("\n\"%1 COMMAND --help\" describes a command.\n"
-                        "Exit codes: 0 done, 1 failed, 2 wrong use of the command line.\n")
+    s += QStringLiteral("  %1 %2\n").arg(QStringLiteral("help [COMMAND]"), -36).arg(AdminTool::tr("this text, or a command's help"));
+    s += AdminTool::tr("\n\"%1 COMMAND --help\" describes a command.\n"
+                       "Exit codes: 0 done, 1 failed, 2 wrong use of the command line.\n")
              .arg(QLatin1String(kProgram));
     return s;
 }
 
 QString CommandHelp(const Command& c)
 {
-    return QStringLiteral("Usage: %1 %2\n\n%3").arg(QLatin1String(kProgram), c.usage, c.help);
+    return AdminTool::tr("Usage: %1 %2\n\n%3").arg(QLatin1String(kProgram), c.usage, c.help);
 }
 
 // The command named by the first one or two words, and how many words it took.
@@ -400,36 +407,36 @@ Args Parse(const Command& c, const QStringList& rest)
         if (c.listOptions.contains(name)) {
             if (!inlineValue) {
                 if (i + 1 >= rest.size())
-                    throw EUsageError(QStringLiteral("%1 needs a value.").arg(name));
+                    throw EUsageError(AdminTool::tr("%1 needs a value.").arg(name));
                 value = rest[++i];
             }
             a.lists[name] << value;
         } else if (c.valueOptions.contains(name)) {
             if (!inlineValue) {
                 if (i + 1 >= rest.size())
-                    throw EUsageError(QStringLiteral("%1 needs a value.").arg(name));
+                    throw EUsageError(AdminTool::tr("%1 needs a value.").arg(name));
                 value = rest[++i];
             }
             if (a.values.contains(name))
-                throw EUsageError(QStringLiteral("%1 is given twice.").arg(name));
+                throw EUsageError(AdminTool::tr("%1 is given twice.").arg(name));
             a.values.insert(name, value);
         } else if (c.flagOptions.contains(name) && !inlineValue) {
             a.flags.insert(name);
         } else {
-            throw EUsageError(QStringLiteral("\"%1\" knows no option %2.").arg(c.name, name));
+            throw EUsageError(AdminTool::tr("\"%1\" knows no option %2.").arg(c.name, name));
         }
     }
     // --server in place of DIR: the other arguments keep their places.
     if (c.serverReplacesDir && a.values.contains(kServerOption))
         a.positional.prepend(QString());
     if (a.positional.size() < c.arguments.size())
-        throw EUsageError(QStringLiteral("%1 is missing.").arg(c.arguments[a.positional.size()]));
+        throw EUsageError(AdminTool::tr("%1 is missing.").arg(c.arguments[a.positional.size()]));
     if (a.positional.size() > c.arguments.size())
-        throw EUsageError(QStringLiteral("\"%1\" takes no further argument \"%2\".")
+        throw EUsageError(AdminTool::tr("\"%1\" takes no further argument \"%2\".")
                               .arg(c.name, a.positional[c.arguments.size()]));
     for (qsizetype i = c.serverReplacesDir && a.values.contains(kServerOption) ? 1 : 0; i < a.positional.size(); ++i)
         if (a.positional[i].isEmpty())
-            throw EUsageError(QStringLiteral("An empty argument was given; name a folder or a code."));
+            throw EUsageError(AdminTool::tr("An empty argument was given; name a folder or a code."));
     return a;
 }
 
@@ -458,9 +465,9 @@ int RunAdminTool(const QStringList& args, const AdminIo& io)
             if (c.name.startsWith(word + QLatin1Char(' ')))
                 next << QLatin1Char('"') + c.name.mid(word.size() + 1) + QLatin1Char('"');
         if (!next.isEmpty())
-            io.Err(QStringLiteral("%1: \"%2\" needs %3.\n\n").arg(program, word, next.join(QStringLiteral(" or "))));
+            io.Err(AdminTool::tr("%1: \"%2\" needs %3.\n\n").arg(program, word, next.join(AdminTool::tr(" or "))));
         else
-            io.Err(QStringLiteral("%1: unknown command \"%2\".\n\n").arg(program, word));
+            io.Err(AdminTool::tr("%1: unknown command \"%2\".\n\n").arg(program, word));
         io.Err(Overview());
         return kExitUsage;
     }
@@ -473,7 +480,7 @@ int RunAdminTool(const QStringList& args, const AdminIo& io)
         const Args parsed = Parse(*command, rest);
         return command->run(parsed, io);
     } catch (const EUsageError& e) {
-        io.Err(QStringLiteral("%1: %2\nUsage: %1 %3\n\"%1 %4 --help\" tells more.\n")
+        io.Err(AdminTool::tr("%1: %2\nUsage: %1 %3\n\"%1 %4 --help\" tells more.\n")
                    .arg(program, e.Message(), command->usage, command->name));
         return kExitUsage;
     } catch (const Exception& e) {

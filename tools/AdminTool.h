@@ -2,7 +2,13 @@
 
 #include "tools/AdminIo.h"
 
+#include <QCoreApplication>
 #include <QStringList>
+
+// The texts of the dispatcher and of the commands in AdminTool.cpp.
+class AdminTool {
+    Q_DECLARE_TR_FUNCTIONS(AdminTool)
+};
 
 // Exit codes of uchebnik-admin.
 enum AdminExit { kExitOk = 0, kExitFailed = 1, kExitUsage = 2 };

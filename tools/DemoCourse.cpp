@@ -78,11 +78,11 @@ void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
 {
     QSqlQuery q(db);
     if (!q.prepare(sql))
-        throw EToolError(QStringLiteral("Cannot prepare \"%1\": %2").arg(sql, q.lastError().text()));
+        throw EToolError(DemoCourseWriter::tr("Cannot prepare \"%1\": %2").arg(sql, q.lastError().text()));
     for (const QVariant& v : binds)
         q.addBindValue(v);
     if (!q.exec())
-        throw EToolError(QStringLiteral("Cannot write the demo course (%1): %2").arg(sql, q.lastError().text()));
+        throw EToolError(DemoCourseWriter::tr("Cannot write the demo course (%1): %2").arg(sql, q.lastError().text()));
 }
 
 // Copies a folder of the built-in files into `target`, keeping its tree.
@@ -95,16 +95,16 @@ int CopyTree(const QString& from, const QString& target)
         const QString relative = source.mid(from.size() + 1);
         const QString dest = QDir(target).filePath(relative);
         if (!QDir().mkpath(QFileInfo(dest).absolutePath()))
-            throw EToolError(QStringLiteral("Cannot create folder %1").arg(QFileInfo(dest).absolutePath()));
+            throw EToolError(DemoCourseWriter::tr("Cannot create folder %1").arg(QFileInfo(dest).absolutePath()));
         QFile in(source);
         if (!in.open(QIODevice::ReadOnly))
-            throw EToolError(QStringLiteral("Cannot read built-in file %1").arg(source));
+            throw EToolError(DemoCourseWriter::tr("Cannot read built-in file %1").arg(source));
         QFile out(dest);
         if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            throw EToolError(QStringLiteral("Cannot write %1: %2").arg(dest, out.errorString()));
+            throw EToolError(DemoCourseWriter::tr("Cannot write %1: %2").arg(dest, out.errorString()));
         const QByteArray data = in.readAll();
         if (out.write(data) != data.size() || !out.flush())
-            throw EToolError(QStringLiteral("Cannot write %1: %2").arg(dest, out.errorString()));
+            throw EToolError(DemoCourseWriter::tr("Cannot write %1: %2").arg(dest, out.errorString()));
         ++copied;
     }
     return copied;
@@ -232,23 +232,23 @@ void FillHistory(QSqlDatabase& db, const QDate& today)
 void CreateDemoCourse(const QString& dir, const QString& server)
 {
     if (dir.isEmpty())
-        throw EToolError(QStringLiteral("No folder given for the demo course"));
+        throw EToolError(DemoCourseWriter::tr("No folder given for the demo course"));
     const QString root = QFileInfo(dir).absoluteFilePath();
     if (QFileInfo(root).exists() && !QFileInfo(root).isDir())
-        throw EToolError(QStringLiteral("%1 is not a folder").arg(root));
+        throw EToolError(DemoCourseWriter::tr("%1 is not a folder").arg(root));
     if (!QDir().mkpath(root))
-        throw EToolError(QStringLiteral("Cannot create folder %1").arg(root));
+        throw EToolError(DemoCourseWriter::tr("Cannot create folder %1").arg(root));
     const QString store = db::StorePath(root);
     if (server.isEmpty() && QFileInfo::exists(store))
-        throw EToolError(QStringLiteral("%1 already holds a course store (%2); choose an empty folder").arg(root, store));
+        throw EToolError(DemoCourseWriter::tr("%1 already holds a course store (%2); choose an empty folder").arg(root, store));
     if (!QDir(CourseFiles).exists())
-        throw EToolError(QStringLiteral("The demo course files are missing from this build"));
+        throw EToolError(DemoCourseWriter::tr("The demo course files are missing from this build"));
     if (!server.isEmpty()) {
         // An unusable server database is refused before any file is written.
         StoreBuilder builder(QString(), server);
         CopyTree(CourseFiles, root);
         if (CopyTree(TestFiles, QDir(root).filePath(TestFolder)) == 0)
-            throw EToolError(QStringLiteral("The demo test folder is missing from this build"));
+            throw EToolError(DemoCourseWriter::tr("The demo test folder is missing from this build"));
         QSqlDatabase db = builder.Db();
         Fill(db);
         FillHistory(db, QDate::currentDate());
@@ -258,7 +258,7 @@ void CreateDemoCourse(const QString& dir, const QString& server)
 
     CopyTree(CourseFiles, root);
     if (CopyTree(TestFiles, QDir(root).filePath(TestFolder)) == 0)
-        throw EToolError(QStringLiteral("The demo test folder is missing from this build"));
+        throw EToolError(DemoCourseWriter::tr("The demo test folder is missing from this build"));
 
     const QString connection = QStringLiteral("uchebnik-demo");
     {
@@ -270,7 +270,7 @@ void CreateDemoCourse(const QString& dir, const QString& server)
             Fill(db);
             FillHistory(db, QDate::currentDate());
             if (!db.commit())
-                throw EToolError(QStringLiteral("Cannot write the demo course: %1").arg(db.lastError().text()));
+                throw EToolError(DemoCourseWriter::tr("Cannot write the demo course: %1").arg(db.lastError().text()));
         } catch (...) {
             db.rollback();
             db.close();

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
+
+class DemoCourseWriter {
+    Q_DECLARE_TR_FUNCTIONS(DemoCourseWriter)
+};
 
 // Writes the demo course into `dir` (made when missing): the store with specialities,
 // groups, students, disciplines, topics and a lesson of every kind, and the lesson files

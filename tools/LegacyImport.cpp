@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -57,7 +58,7 @@ QList<Located> LocateTables(const QString& src)
             continue;
         }
         if (matches.size() > 1)
-            throw EToolError(QStringLiteral("The folder \"%1\" holds table %2 more than once (%3); keep one of them.")
+            throw EToolError(LegacyImport::tr("The folder \"%1\" holds table %2 more than once (%3); keep one of them.")
                                  .arg(Shown(src), want, matches.join(QStringLiteral(", "))));
         Located l;
         l.table = &t;
@@ -68,11 +69,14 @@ QList<Located> LocateTables(const QString& src)
                 l.mb = QDir(src).filePath(e);
         found.append(l);
     }
+    if (missing.size() == 1)
+        throw EToolError(LegacyImport::tr("The folder \"%1\" is not a complete course folder: table %2 is missing. "
+                                          "Copy the whole course folder, with every .db and .mb file.")
+                             .arg(Shown(src), missing.first()));
     if (!missing.isEmpty())
-        throw EToolError(QStringLiteral("The folder \"%1\" is not a complete course folder: table %2 %3 missing. "
-                                        "Copy the whole course folder, with every .db and .mb file.")
-                             .arg(Shown(src), missing.join(QStringLiteral(", ")),
-                                  missing.size() == 1 ? QStringLiteral("is") : QStringLiteral("are")));
+        throw EToolError(LegacyImport::tr("The folder \"%1\" is not a complete course folder: tables %2 are missing. "
+                                          "Copy the whole course folder, with every .db and .mb file.")
+                             .arg(Shown(src), missing.join(QStringLiteral(", "))));
     return found;
 }
 
@@ -104,16 +108,16 @@ public:
             map_.append(index);
         }
         if (std::none_of(map_.begin(), map_.end(), [](int i) { return i >= 0; }))
-            throw EToolError(QStringLiteral("Table \"%1\" has none of the fields of %2 (%3); is it the right file?")
+            throw EToolError(LegacyImport::tr("Table \"%1\" has none of the fields of %2 (%3); is it the right file?")
                                  .arg(Shown(legacy.dbPath), table.name, FieldNames()));
         for (int i = 0; i < map_.size(); ++i)
             if (map_[i] < 0)
-                warnings << QStringLiteral("table %1 has no field %2; it is left empty.").arg(file_, table.fields[i].name);
+                warnings << LegacyImport::tr("table %1 has no field %2; it is left empty.").arg(file_, table.fields[i].name);
         for (int i = 0; i < used.size(); ++i)
             if (!used[i])
                 unused << decoder_.Decode(legacy.layout.fields[i].name);
         if (!unused.isEmpty())
-            warnings << QStringLiteral("table %1: field %2 not used by the textbook, not imported.")
+            warnings << LegacyImport::tr("table %1: field %2 not used by the textbook, not imported.")
                             .arg(file_, unused.join(QStringLiteral(", ")));
     }
 
@@ -144,7 +148,7 @@ private:
 
     [[noreturn]] void Refuse(int record, const PxField& field, const QString& why)
     {
-        throw EToolError(QStringLiteral("Table \"%1\", record %2, field %3 (%4): %5.")
+        throw EToolError(LegacyImport::tr("Table \"%1\", record %2, field %3 (%4): %5.")
                              .arg(Shown(legacy_.dbPath))
                              .arg(record + 1)
                              .arg(decoder_.Decode(field.name), PxTypeName(field.type), why));
@@ -180,7 +184,7 @@ private:
         case PxType::Currency: {
             const double d = v.toDouble();
             if (std::trunc(d) != d || std::fabs(d) > 9.0e15)
-                Refuse(record, f, QStringLiteral("%1 is not a whole number").arg(d));
+                Refuse(record, f, LegacyImport::tr("%1 is not a whole number").arg(d));
             return qint64(d);
         }
         case PxType::Alpha:
@@ -191,11 +195,11 @@ private:
             bool ok = false;
             const qint64 n = text.toLongLong(&ok);
             if (!ok)
-                Refuse(record, f, QStringLiteral("\"%1\" is not a whole number").arg(text));
+                Refuse(record, f, LegacyImport::tr("\"%1\" is not a whole number").arg(text));
             return n;
         }
         default:
-            Refuse(record, f, QStringLiteral("the textbook needs a whole number here"));
+            Refuse(record, f, LegacyImport::tr("the textbook needs a whole number here"));
         }
     }
 
@@ -217,14 +221,14 @@ private:
             if (!d.isValid())
                 d = QDate::fromString(text, Qt::ISODate);
             if (!d.isValid())
-                Refuse(record, f, QStringLiteral("\"%1\" is not a date (DD.MM.YYYY)").arg(text));
+                Refuse(record, f, LegacyImport::tr("\"%1\" is not a date (DD.MM.YYYY)").arg(text));
             break;
         }
         default:
-            Refuse(record, f, QStringLiteral("the textbook needs a date here"));
+            Refuse(record, f, LegacyImport::tr("the textbook needs a date here"));
         }
         if (!d.isValid())
-            Refuse(record, f, QStringLiteral("the value is not a valid date"));
+            Refuse(record, f, LegacyImport::tr("the value is not a valid date"));
         return d.toString(Qt::ISODate);
     }
 
@@ -284,8 +288,8 @@ void HashPasswords(Converted& students, const PasswordHasher& hasher, ImportRepo
     }
     for (auto it = byPassword.cbegin(); it != byPassword.cend(); ++it)
         if (it.value().size() > 1)
-            report.warnings << QStringLiteral("students %1 share one password; the sign-in finds the first of "
-                                              "them only. Give them their own with \"uchebnik-admin passwd\".")
+            report.warnings << LegacyImport::tr("students %1 share one password; the sign-in finds the first of "
+                                                "them only. Give them their own with \"uchebnik-admin passwd\".")
                                    .arg(it.value().join(QStringLiteral(", ")));
     byPassword.clear();
 
@@ -311,7 +315,7 @@ void HashPasswords(Converted& students, const PasswordHasher& hasher, ImportRepo
     for (std::thread& t : pool)
         t.join();
     if (failed)
-        throw EToolError(QStringLiteral("The passwords could not be hashed: %1.").arg(failure));
+        throw EToolError(LegacyImport::tr("The passwords could not be hashed: %1.").arg(failure));
     for (size_t i = 0; i < work.size(); ++i)
         students.rows[work[i]][pas] = hashes[i];
     report.passwordsHashed = int(work.size());
@@ -339,7 +343,7 @@ void Insert(QSqlDatabase& db, const Converted& c)
         for (int i = 0; i < row.size(); ++i)
             q.bindValue(i, row[i]);
         if (!q.exec())
-            throw EDatabaseError(QStringLiteral("Cannot write table %1: %2").arg(c.table->name, q.lastError().text()));
+            throw EDatabaseError(LegacyImport::tr("Cannot write table %1: %2").arg(c.table->name, q.lastError().text()));
     }
 }
 
@@ -366,11 +370,11 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
 {
     const QFileInfo srcInfo(src);
     if (!srcInfo.isDir())
-        throw EToolError(QStringLiteral("The course folder \"%1\" does not exist or is not a folder; give the "
-                                        "folder that holds the .db tables.")
+        throw EToolError(LegacyImport::tr("The course folder \"%1\" does not exist or is not a folder; give the "
+                                          "folder that holds the .db tables.")
                              .arg(Shown(src)));
     if (options.codepage != 0 && !CodepageDecoder::IsSupported(options.codepage))
-        throw EToolError(QStringLiteral("Code page %1 is not known to this system; give one such as 1251 or 866.")
+        throw EToolError(LegacyImport::tr("Code page %1 is not known to this system; give one such as 1251 or 866.")
                              .arg(options.codepage));
     if (options.server.isEmpty())
         EnsureNoStore(dir);
@@ -389,13 +393,13 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
             codepage = legacy.layout.codepage;
             if (codepage == 0) {
                 codepage = kDefaultCodepage;
-                report.warnings << QStringLiteral("table %1 names no code page; its text was read as %2 "
-                                                  "(give --codepage if that is wrong).")
+                report.warnings << LegacyImport::tr("table %1 names no code page; its text was read as %2 "
+                                                    "(give --codepage if that is wrong).")
                                        .arg(file)
                                        .arg(codepage);
             } else if (!CodepageDecoder::IsSupported(codepage)) {
-                throw EToolError(QStringLiteral("Table \"%1\" names code page %2, which this system cannot convert; "
-                                                "give the right one with --codepage.")
+                throw EToolError(LegacyImport::tr("Table \"%1\" names code page %2, which this system cannot convert; "
+                                                  "give the right one with --codepage.")
                                      .arg(Shown(l.db))
                                      .arg(codepage));
             }
@@ -407,10 +411,10 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
         c.codepage = codepage;
         c.rows = converter.Rows();
         if (converter.BadBytes() > 0)
-            report.warnings << QStringLiteral("table %1: %2 bytes are not text of code page %3 and were replaced "
-                                              "by \uFFFD (give --codepage if the code page is wrong).")
+            report.warnings << LegacyImport::tr("table %1: %n bytes are not text of code page %2 and were replaced "
+                                                "by \uFFFD (give --codepage if the code page is wrong).",
+                                                nullptr, int(qMin<qint64>(converter.BadBytes(), INT_MAX)))
                                    .arg(file)
-                                   .arg(converter.BadBytes())
                                    .arg(codepage);
         converted.push_back(std::move(c));
     }
@@ -430,8 +434,8 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
         if (c.table->name == QLatin1String("urok")) {
             const int missing = MissingLessonFiles(c, src);
             if (missing > 0)
-                report.warnings << QStringLiteral("%1 lessons name a file or test folder that is not in \"%2\".")
-                                       .arg(missing)
+                report.warnings << LegacyImport::tr("%n lessons name a file or test folder that is not in \"%1\".",
+                                                    nullptr, missing)
                                        .arg(Shown(src));
         }
     }

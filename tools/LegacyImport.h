@@ -2,9 +2,14 @@
 
 #include "tools/legacy/Watchdog.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+class LegacyImport {
+    Q_DECLARE_TR_FUNCTIONS(LegacyImport)
+};
 
 struct ImportOptions {
     int codepage = 0; // 0: each table's own code page from its header

@@ -55,10 +55,10 @@ QString Checked(QByteArray line)
     if (line.endsWith('\r'))
         line.chop(1);
     if (line.size() > kMaxPasswordBytes)
-        throw EToolError(QStringLiteral("The password is longer than %1 bytes; choose a shorter one.").arg(kMaxPasswordBytes));
+        throw EToolError(PasswordInput::tr("The password is longer than %1 bytes; choose a shorter one.").arg(kMaxPasswordBytes));
     if (line.isEmpty())
-        throw EToolError(QStringLiteral("The password is empty, and an empty password lets nobody sign in; "
-                                        "give a password on standard input."));
+        throw EToolError(PasswordInput::tr("The password is empty, and an empty password lets nobody sign in; "
+                                           "give a password on standard input."));
     return QString::fromUtf8(line);
 }
 
@@ -68,12 +68,12 @@ QString ReadNewPassword(const AdminIo& io)
 {
     if (io.inFd >= 0 && isatty(io.inFd)) {
         NoEcho quiet(io.inFd);
-        io.Err(QStringLiteral("New password: "));
+        io.Err(PasswordInput::tr("New password: "));
         const QByteArray first = ReadTerminalLine(io.inFd);
         const QString password = Checked(first);
-        io.Err(QStringLiteral("Repeat the password: "));
+        io.Err(PasswordInput::tr("Repeat the password: "));
         if (ReadTerminalLine(io.inFd) != first)
-            throw EToolError(QStringLiteral("The two passwords differ; nothing was changed. Run the command again."));
+            throw EToolError(PasswordInput::tr("The two passwords differ; nothing was changed. Run the command again."));
         return password;
     }
     QByteArray line;
@@ -88,6 +88,6 @@ QString ReadNewPassword(const AdminIo& io)
             line.append(c);
     }
     if (!gotLine && line.isEmpty())
-        throw EToolError(QStringLiteral("No password on standard input; type it, or pipe it in, one line."));
+        throw EToolError(PasswordInput::tr("No password on standard input; type it, or pipe it in, one line."));
     return Checked(line);
 }

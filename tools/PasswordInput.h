@@ -2,7 +2,12 @@
 
 #include "tools/AdminIo.h"
 
+#include <QCoreApplication>
 #include <QString>
+
+class PasswordInput {
+    Q_DECLARE_TR_FUNCTIONS(PasswordInput)
+};
 
 // Reads a new password from standard input: from a terminal with a prompt, without echo
 // and asked twice; otherwise the first line as it is (only the line end is dropped, blanks

@@ -201,8 +201,8 @@ QString ExistingStoreFile(const QString& dir)
 {
     const QString file = StoreFileOf(dir);
     if (!QFileInfo(file).isFile())
-        throw EToolError(QStringLiteral("There is no course store in \"%1\" (no %2). Create one with "
-                                        "\"uchebnik-admin init %1\" or \"uchebnik-admin import SRC %1\".")
+        throw EToolError(StoreFile::tr("There is no course store in \"%1\" (no %2). Create one with "
+                                       "\"uchebnik-admin init %1\" or \"uchebnik-admin import SRC %1\".")
                              .arg(Shown(dir), QFileInfo(file).fileName()));
     return file;
 }
@@ -217,11 +217,11 @@ CourseStore::CourseStore(const QString& dir, const QString& server, db::StoreAcc
     QStringList missing;
     if (!schema::IsComplete(Db(), &missing)) {
         if (!server.isEmpty())
-            throw EToolError(QStringLiteral("The server database (%1) is not a complete course store: it has no "
-                                            "table %2. Create the schema with \"uchebnik-admin init --server ...\".")
+            throw EToolError(StoreFile::tr("The server database (%1) is not a complete course store: it has no "
+                                           "table %2. Create the schema with \"uchebnik-admin init --server ...\".")
                                  .arg(File(), missing.join(QStringLiteral(", "))));
-        throw EToolError(QStringLiteral("The store \"%1\" is not a complete course store: it has no table %2. "
-                                        "Make a new one with \"uchebnik-admin init\" or \"import\".")
+        throw EToolError(StoreFile::tr("The store \"%1\" is not a complete course store: it has no table %2. "
+                                       "Make a new one with \"uchebnik-admin init\" or \"import\".")
                              .arg(Shown(File()), missing.join(QStringLiteral(", "))));
     }
 }
@@ -243,8 +243,8 @@ StoreBuilder::StoreBuilder(const QString& dir, const QString& server, bool withS
     QSqlDatabase db = server_->Db();
     const QStringList present = schema::PresentTables(db);
     if (!present.isEmpty())
-        throw EToolError(QStringLiteral("The server database (%1) already has course tables (%2); a course store "
-                                        "is only created in an empty database. Give a new database.")
+        throw EToolError(StoreFile::tr("The server database (%1) already has course tables (%2); a course store "
+                                       "is only created in an empty database. Give a new database.")
                              .arg(server_->File(), present.join(QStringLiteral(", "))));
     schema::CheckCaseFolding(db);
     if (!db.transaction())
@@ -278,7 +278,7 @@ QString StoreBuilder::Commit()
         // No handle of the connection may outlive it: the file store closes below.
         QSqlDatabase db = Db();
         if (!db.commit())
-            throw EDatabaseError(QStringLiteral("Cannot write the new store: %1").arg(db::EngineText(db.lastError())));
+            throw EDatabaseError(StoreFile::tr("Cannot write the new store: %1").arg(db::EngineText(db.lastError())));
     }
     committed_ = true;
     return server_ ? server_->File() : file_->Commit();
@@ -288,14 +288,14 @@ void EnsureNoStore(const QString& dir)
 {
     const QString file = StoreFileOf(dir);
     if (QFileInfo::exists(file))
-        throw EToolError(QStringLiteral("\"%1\" already holds a course store (%2); it is never replaced. "
-                                        "Choose another folder, or move the store away first.")
+        throw EToolError(StoreFile::tr("\"%1\" already holds a course store (%2); it is never replaced. "
+                                       "Choose another folder, or move the store away first.")
                              .arg(Shown(dir), Shown(file)));
     for (const char* c : kCompanions) {
         const QString leftover = file + QLatin1String(c);
         if (QFileInfo::exists(leftover))
-            throw EToolError(QStringLiteral("\"%1\" holds %2, left over from an earlier store; a new store "
-                                            "would take its contents. Remove that file first.")
+            throw EToolError(StoreFile::tr("\"%1\" holds %2, left over from an earlier store; a new store "
+                                           "would take its contents. Remove that file first.")
                                  .arg(Shown(dir), Shown(leftover)));
     }
 }
@@ -304,10 +304,10 @@ NewStore::NewStore(const QString& dir)
 {
     const QFileInfo info(dir);
     if (info.exists() && !info.isDir())
-        throw EToolError(QStringLiteral("\"%1\" is not a folder; give the folder that is to hold the course store.")
+        throw EToolError(StoreFile::tr("\"%1\" is not a folder; give the folder that is to hold the course store.")
                              .arg(Shown(dir)));
     if (!info.exists() && !QDir().mkpath(dir))
-        throw EToolError(QStringLiteral("Cannot create the folder \"%1\"; check the path and your rights there.")
+        throw EToolError(StoreFile::tr("Cannot create the folder \"%1\"; check the path and your rights there.")
                              .arg(Shown(dir)));
     EnsureNoStore(dir);
     final_ = StoreFileOf(dir);
@@ -321,7 +321,7 @@ NewStore::NewStore(const QString& dir)
         QTemporaryFile reserve(folder + QLatin1Char('/') + kTempPrefix + QString(kTempRandom, QLatin1Char('X')));
         reserve.setAutoRemove(false);
         if (!reserve.open())
-            throw EToolError(QStringLiteral("Cannot write in \"%1\": %2. Check your rights there.")
+            throw EToolError(StoreFile::tr("Cannot write in \"%1\": %2. Check your rights there.")
                                  .arg(Shown(dir), reserve.errorString()));
         temp_ = reserve.fileName();
         reserve.close();
@@ -374,8 +374,8 @@ QString NewStore::Commit()
     handle_.reset();
     for (const char* c : {"-wal", "-journal"})
         if (QFileInfo::exists(temp_ + QLatin1String(c)))
-            throw EToolError(QStringLiteral("The new store \"%1\" could not be closed cleanly; nothing was "
-                                            "changed in the folder.")
+            throw EToolError(StoreFile::tr("The new store \"%1\" could not be closed cleanly; nothing was "
+                                           "changed in the folder.")
                                  .arg(Shown(temp_)));
     SyncFile(temp_);
     const QByteArray from = QFile::encodeName(temp_);
@@ -389,7 +389,7 @@ QString NewStore::Commit()
     }
     if (rc != 0) {
         const QString reason = QString::fromLocal8Bit(strerror(errno));
-        throw EToolError(QStringLiteral("Cannot put the new store in place as \"%1\": %2.").arg(Shown(final_), reason));
+        throw EToolError(StoreFile::tr("Cannot put the new store in place as \"%1\": %2.").arg(Shown(final_), reason));
     }
     committed_ = true;
     UnregisterTemp(temp_);

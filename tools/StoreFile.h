@@ -2,10 +2,15 @@
 
 #include "data/Session.h"
 
+#include <QCoreApplication>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <memory>
+
+class StoreFile {
+    Q_DECLARE_TR_FUNCTIONS(StoreFile)
+};
 
 // The course store of a folder as the administration tool opens and creates it.
 

@@ -39,11 +39,13 @@ QStringList SharingStudents(const QSqlDatabase& db, const QString& hash, const Q
 
 QString ShareWarning(const QStringList& codes)
 {
-    const QString who = codes.size() == 1 ? QStringLiteral("student %1 already has").arg(codes.first())
-                                          : QStringLiteral("students %1 already have").arg(codes.join(QStringLiteral(", ")));
-    return QStringLiteral("%1 the same password; the sign-in finds the first of them only, so give one of them "
-                          "another password with \"uchebnik-admin passwd\".")
-        .arg(who);
+    if (codes.size() == 1)
+        return Students::tr("student %1 already has the same password; the sign-in finds the first of them only, "
+                            "so give one of them another password with \"uchebnik-admin passwd\".")
+            .arg(codes.first());
+    return Students::tr("students %1 already have the same password; the sign-in finds the first of them only, "
+                        "so give one of them another password with \"uchebnik-admin passwd\".")
+        .arg(codes.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -71,8 +73,8 @@ void RequireStudent(const QSqlDatabase& db, int kodStudent)
 {
     QSqlQuery s = Run(db, QStringLiteral("SELECT count(*) FROM fio_student WHERE kod_student = ?"), {kodStudent});
     if (!s.next() || s.value(0).toInt() == 0)
-        throw EToolError(QStringLiteral("There is no student %1 in the store; \"uchebnik-admin students list\" "
-                                        "shows the codes (kod_student).")
+        throw EToolError(Students::tr("There is no student %1 in the store; \"uchebnik-admin students list\" "
+                                      "shows the codes (kod_student).")
                              .arg(kodStudent));
 }
 
@@ -80,15 +82,15 @@ void RequireGroup(const QSqlDatabase& db, int kodGruppa)
 {
     QSqlQuery g = Run(db, QStringLiteral("SELECT count(*) FROM gruppa WHERE kod_gruppa = ?"), {kodGruppa});
     if (!g.next() || g.value(0).toInt() == 0)
-        throw EToolError(QStringLiteral("There is no group %1 in the store; give the code of an existing "
-                                        "group (kod_gruppa) with --group.")
+        throw EToolError(Students::tr("There is no group %1 in the store; give the code of an existing "
+                                      "group (kod_gruppa) with --group.")
                              .arg(kodGruppa));
 }
 
 int AddStudent(QSqlDatabase& db, const QString& fio, int group, const QString& password, QStringList& warnings)
 {
     if (fio.trimmed().isEmpty())
-        throw EToolError(QStringLiteral("The student's name is empty; give it with --fio \"Surname Name\"."));
+        throw EToolError(Students::tr("The student's name is empty; give it with --fio \"Surname Name\"."));
     RequireGroup(db, group);
     const PasswordHasher hasher = PasswordHasher::ForStore(db);
     hasher.RequireAcceptedStrength();

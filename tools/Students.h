@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+class Students {
+    Q_DECLARE_TR_FUNCTIONS(Students)
+};
 
 // The students of a store and their passwords (stored only as hashes).
 struct StudentRow {

@@ -1,6 +1,7 @@
 #include "tools/legacy/Codepage.h"
 
 #include "tools/ToolError.h"
+#include "tools/legacy/ParadoxLayout.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -18,8 +19,8 @@ CodepageDecoder::CodepageDecoder(int codepage) : codepage_(codepage)
 {
     iconv_t cd = iconv_open("UTF-8", IconvName(codepage).constData());
     if (cd == iconv_t(-1))
-        throw EToolError(QStringLiteral("Code page %1 is not known to this system; give one such as "
-                                        "1251 or 866 with --codepage.")
+        throw EToolError(LegacyTables::tr("Code page %1 is not known to this system; give one such as "
+                                          "1251 or 866 with --codepage.")
                              .arg(codepage));
     cd_ = cd;
 }

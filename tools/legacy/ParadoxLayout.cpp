@@ -4,6 +4,8 @@
 
 #include <QSet>
 
+#include <climits>
+
 namespace legacy {
 
 namespace {
@@ -66,25 +68,25 @@ bool KnownType(unsigned char t)
 QString PxTypeName(PxType type)
 {
     switch (type) {
-    case PxType::Alpha: return QStringLiteral("alpha");
-    case PxType::Date: return QStringLiteral("date");
-    case PxType::Short: return QStringLiteral("short");
-    case PxType::Long: return QStringLiteral("long integer");
-    case PxType::Currency: return QStringLiteral("money");
-    case PxType::Number: return QStringLiteral("number");
-    case PxType::Logical: return QStringLiteral("logical");
-    case PxType::Memo: return QStringLiteral("memo");
-    case PxType::Blob: return QStringLiteral("binary");
-    case PxType::FmtMemo: return QStringLiteral("formatted memo");
+    case PxType::Alpha: return LegacyTables::tr("alpha");
+    case PxType::Date: return LegacyTables::tr("date");
+    case PxType::Short: return LegacyTables::tr("short");
+    case PxType::Long: return LegacyTables::tr("long integer");
+    case PxType::Currency: return LegacyTables::tr("money");
+    case PxType::Number: return LegacyTables::tr("number");
+    case PxType::Logical: return LegacyTables::tr("logical");
+    case PxType::Memo: return LegacyTables::tr("memo");
+    case PxType::Blob: return LegacyTables::tr("binary");
+    case PxType::FmtMemo: return LegacyTables::tr("formatted memo");
     case PxType::Ole: return QStringLiteral("OLE");
-    case PxType::Graphic: return QStringLiteral("graphic");
-    case PxType::Time: return QStringLiteral("time");
-    case PxType::Timestamp: return QStringLiteral("timestamp");
-    case PxType::AutoInc: return QStringLiteral("autoincrement");
+    case PxType::Graphic: return LegacyTables::tr("graphic");
+    case PxType::Time: return LegacyTables::tr("time");
+    case PxType::Timestamp: return LegacyTables::tr("timestamp");
+    case PxType::AutoInc: return LegacyTables::tr("autoincrement");
     case PxType::Bcd: return QStringLiteral("BCD");
-    case PxType::Bytes: return QStringLiteral("bytes");
+    case PxType::Bytes: return LegacyTables::tr("bytes");
     }
-    return QStringLiteral("unknown");
+    return LegacyTables::tr("unknown");
 }
 
 bool IsBlobType(PxType type)
@@ -105,7 +107,7 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
 {
     const qint64 size = file.size();
     if (size < 0x58)
-        Damaged(QStringLiteral("the file is too short to be a Paradox table (%1 bytes)").arg(size));
+        Damaged(LegacyTables::tr("the file is too short to be a Paradox table (%n bytes)", nullptr, int(size)));
 
     ParadoxLayout t;
     t.recordSize = int(U16(file, 0x00));
@@ -120,20 +122,20 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
     t.versionId = int(U8(file, 0x39));
 
     if (t.fileType != 0 && t.fileType != 2)
-        Damaged(QStringLiteral("it is not a Paradox data table (file type %1)").arg(t.fileType));
+        Damaged(LegacyTables::tr("it is not a Paradox data table (file type %1)").arg(t.fileType));
     if (t.versionId < 3 || t.versionId > 15)
-        Damaged(QStringLiteral("the header names an unknown file version (%1)").arg(t.versionId));
+        Damaged(LegacyTables::tr("the header names an unknown file version (%1)").arg(t.versionId));
     if (sizeCode < 1 || sizeCode > 32)
-        Damaged(QStringLiteral("the header names an unknown block size (%1)").arg(sizeCode));
+        Damaged(LegacyTables::tr("the header names an unknown block size (%1)").arg(sizeCode));
     t.blockSize = sizeCode * 0x400;
     if (t.recordSize < 1 || t.recordSize > t.blockSize - 6)
-        Damaged(QStringLiteral("the header names an impossible record size (%1)").arg(t.recordSize));
+        Damaged(LegacyTables::tr("the header names an impossible record size (%1)").arg(t.recordSize));
     if (numFields < 1 || numFields > 255)
-        Damaged(QStringLiteral("the header names an impossible number of fields (%1)").arg(numFields));
+        Damaged(LegacyTables::tr("the header names an impossible number of fields (%1)").arg(numFields));
     if (t.headerSize < 0x58)
-        Damaged(QStringLiteral("the header names an impossible header size (%1)").arg(t.headerSize));
+        Damaged(LegacyTables::tr("the header names an impossible header size (%1)").arg(t.headerSize));
     if (t.headerSize > size)
-        Damaged(QStringLiteral("the file ends inside its header (truncated: %1 of %2 header bytes)")
+        Damaged(LegacyTables::tr("the file ends inside its header (truncated: %1 of %2 header bytes)")
                     .arg(size)
                     .arg(t.headerSize));
 
@@ -142,7 +144,7 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
     const bool dataHeader = t.versionId >= 5 && t.versionId <= 12;
     const int fieldInfo = dataHeader ? 0x78 : 0x58;
     if (dataHeader && t.headerSize < 0x78)
-        Damaged(QStringLiteral("the header is shorter than its version requires"));
+        Damaged(LegacyTables::tr("the header is shorter than its version requires"));
     quint32 encryption = encryption1;
     if (dataHeader) {
         if (encryption1 == 0xFF00FF00u)
@@ -150,25 +152,25 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
         t.codepage = int(U16(file, 0x6A));
     }
     if (encryption != 0)
-        Damaged(QStringLiteral("the table is encrypted (password-protected); remove its password in "
-                               "Paradox and copy the folder again"));
+        Damaged(LegacyTables::tr("the table is encrypted (password-protected); remove its password in "
+                                 "Paradox and copy the folder again"));
 
     // Field types and lengths.
     qint64 at = fieldInfo;
     if (at + qint64(numFields) * 2 > t.headerSize)
-        Damaged(QStringLiteral("the field list does not fit in the header"));
+        Damaged(LegacyTables::tr("the field list does not fit in the header"));
     int offset = 0;
     for (int i = 0; i < numFields; ++i, at += 2) {
         const unsigned char type = U8(file, at);
         int length = int(U8(file, at + 1));
         if (!KnownType(type))
-            Damaged(QStringLiteral("field %1 has an unknown type (0x%2)").arg(i + 1).arg(type, 2, 16, QLatin1Char('0')));
+            Damaged(LegacyTables::tr("field %1 has an unknown type (0x%2)").arg(i + 1).arg(type, 2, 16, QLatin1Char('0')));
         PxField f;
         f.type = PxType(type);
         if (f.type == PxType::Bcd)
             length = 17; // the header keeps the number of decimals there
         if (!LengthFits(f.type, length))
-            Damaged(QStringLiteral("field %1 (%2) has an impossible length (%3)")
+            Damaged(LegacyTables::tr("field %1 (%2) has an impossible length (%3)")
                         .arg(i + 1)
                         .arg(PxTypeName(f.type))
                         .arg(length));
@@ -178,7 +180,7 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
         t.fields.append(f);
     }
     if (offset != t.recordSize)
-        Damaged(QStringLiteral("the fields take %1 bytes but the header says a record has %2")
+        Damaged(LegacyTables::tr("the fields take %1 bytes but the header says a record has %2")
                     .arg(offset)
                     .arg(t.recordSize));
 
@@ -187,17 +189,17 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
     for (int i = 0; i < numFields; ++i) {
         const qint64 end = file.indexOf('\0', at);
         if (end < 0 || end >= t.headerSize)
-            Damaged(QStringLiteral("the name of field %1 does not end inside the header").arg(i + 1));
+            Damaged(LegacyTables::tr("the name of field %1 does not end inside the header").arg(i + 1));
         t.fields[i].name = file.mid(at, end - at);
         if (t.fields[i].name.isEmpty())
-            Damaged(QStringLiteral("field %1 has no name").arg(i + 1));
+            Damaged(LegacyTables::tr("field %1 has no name").arg(i + 1));
         at = end + 1;
     }
 
     // The chain of data blocks, as the library follows it.
     if (t.fileBlocks == 0 || firstBlock == 0) {
         if (t.numRecords != 0)
-            Damaged(QStringLiteral("the header says %1 records but the table has no data blocks").arg(t.numRecords));
+            Damaged(LegacyTables::tr("the header says %n records but the table has no data blocks", nullptr, t.numRecords));
         return t;
     }
     QSet<int> seen;
@@ -206,28 +208,28 @@ ParadoxLayout CheckParadoxTable(const QByteArray& file)
     const int maxData = t.blockSize - 6 - t.recordSize;
     while (block != 0) {
         if (block > t.fileBlocks)
-            Damaged(QStringLiteral("the block chain names block %1 of %2").arg(block).arg(t.fileBlocks));
+            Damaged(LegacyTables::tr("the block chain names block %1 of %2").arg(block).arg(t.fileBlocks));
         if (seen.contains(block))
-            Damaged(QStringLiteral("the block chain loops back to block %1").arg(block));
+            Damaged(LegacyTables::tr("the block chain loops back to block %1").arg(block));
         seen.insert(block);
         PxBlock b;
         b.number = block;
         b.position = t.headerSize + qint64(block - 1) * t.blockSize;
         if (b.position + t.blockSize > size)
-            Damaged(QStringLiteral("data block %1 lies past the end of the file (truncated at %2 bytes)")
+            Damaged(LegacyTables::tr("data block %1 lies past the end of the file (truncated at %2 bytes)")
                         .arg(block)
                         .arg(size));
         const int next = int(U16(file, b.position));
         const int addDataSize = qint16(U16(file, b.position + 4));
         if (addDataSize < -t.recordSize || addDataSize > maxData || (addDataSize + t.recordSize) % t.recordSize != 0)
-            Damaged(QStringLiteral("data block %1 has an impossible fill (%2 bytes)").arg(block).arg(addDataSize));
+            Damaged(LegacyTables::tr("data block %1 has an impossible fill (%2 bytes)").arg(block).arg(addDataSize));
         b.records = addDataSize / t.recordSize + 1;
         records += b.records;
         t.chain.append(b);
         block = next;
     }
     if (records != t.numRecords)
-        Damaged(QStringLiteral("the header says %1 records but the data blocks hold %2")
+        Damaged(LegacyTables::tr("the header says %1 records but the data blocks hold %2")
                     .arg(t.numRecords)
                     .arg(records));
     return t;
@@ -237,7 +239,7 @@ void CheckMemoReferences(const ParadoxLayout& layout, const QByteArray& table, c
 {
     const qint64 memoSize = memo.size();
     if (memoSize < 4096 || U8(memo, 0) != 0)
-        Damaged(QStringLiteral("the memo file has no valid header (%1 bytes)").arg(memoSize));
+        Damaged(LegacyTables::tr("the memo file has no valid header (%n bytes)", nullptr, int(qMin<qint64>(memoSize, INT_MAX))));
     int recno = 0;
     for (const PxBlock& b : layout.chain) {
         for (int r = 0; r < b.records; ++r, ++recno) {
@@ -252,34 +254,34 @@ void CheckMemoReferences(const ParadoxLayout& layout, const QByteArray& table, c
                 const quint32 pointer = U32(table, leader);
                 const qint64 start = pointer & 0xFFFFFF00u;
                 const int index = int(pointer & 0xFF);
-                const QString where = QStringLiteral("record %1, field %2").arg(recno + 1).arg(QString::fromLatin1(f.name));
+                const QString where = LegacyTables::tr("record %1, field %2").arg(recno + 1).arg(QString::fromLatin1(f.name));
                 auto bad = [&](const QString& why) {
-                    Damaged(QStringLiteral("the memo of %1 %2").arg(where, why));
+                    Damaged(LegacyTables::tr("the memo of %1 %2").arg(where, why));
                 };
                 if (start == 0 || start + 12 > memoSize)
-                    bad(QStringLiteral("points outside the memo file"));
+                    bad(LegacyTables::tr("points outside the memo file"));
                 const int kind = int(U8(memo, start));
                 const qint64 extra = f.type == PxType::Graphic ? 8 : 0;
                 if (kind == 2) {
                     if (index != 0xFF)
-                        bad(QStringLiteral("points to a memo block in an impossible way"));
+                        bad(LegacyTables::tr("points to a memo block in an impossible way"));
                     if (U32(memo, start + 3) != blobSize)
-                        bad(QStringLiteral("has another length in the memo file"));
+                        bad(LegacyTables::tr("has another length in the memo file"));
                     const qint64 head = f.type == PxType::Graphic ? 17 : 9;
                     if (start + head + qint64(blobSize) - extra > memoSize)
-                        bad(QStringLiteral("runs past the end of the memo file (truncated)"));
+                        bad(LegacyTables::tr("runs past the end of the memo file (truncated)"));
                 } else if (kind == 3) {
                     const qint64 entry = start + 12 + qint64(index) * 5;
                     if (entry + 5 > memoSize || entry + 5 > start + 4096)
-                        bad(QStringLiteral("points outside its memo block"));
+                        bad(LegacyTables::tr("points outside its memo block"));
                     const qint64 dataAt = start + qint64(U8(memo, entry)) * 16;
                     const qint64 length = (qint64(U8(memo, entry + 1)) - 1) * 16 + U8(memo, entry + 4);
                     if (length != qint64(blobSize))
-                        bad(QStringLiteral("has another length in the memo file"));
+                        bad(LegacyTables::tr("has another length in the memo file"));
                     if (dataAt + length > memoSize)
-                        bad(QStringLiteral("runs past the end of the memo file (truncated)"));
+                        bad(LegacyTables::tr("runs past the end of the memo file (truncated)"));
                 } else {
-                    bad(QStringLiteral("points to a block that holds no memo"));
+                    bad(LegacyTables::tr("points to a block that holds no memo"));
                 }
             }
         }

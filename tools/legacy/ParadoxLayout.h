@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+// The texts of the legacy-table reader (outside the namespace: the context is the class name).
+class LegacyTables {
+    Q_DECLARE_TR_FUNCTIONS(LegacyTables)
+};
 
 namespace legacy {
 

@@ -272,10 +272,10 @@ QByteArray ReadWhole(const QString& path, const QString& what)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EToolError(QStringLiteral("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
+        throw EToolError(LegacyTables::tr("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
     QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EToolError(QStringLiteral("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
+        throw EToolError(LegacyTables::tr("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
     return bytes;
 }
 
@@ -367,24 +367,24 @@ LegacyTable ReadParadoxTable(const QString& dbPath, const QString& mbPath, const
     LegacyTable table;
     table.dbPath = dbPath;
     table.mbPath = mbPath;
-    const QByteArray db = ReadWhole(dbPath, QStringLiteral("table"));
+    const QByteArray db = ReadWhole(dbPath, LegacyTables::tr("table", "Cannot read %1"));
     try {
         table.layout = CheckParadoxTable(db);
     } catch (const EToolError& e) {
-        throw EToolError(QStringLiteral("Table \"%1\" is damaged: %2.").arg(shown, e.Message()));
+        throw EToolError(LegacyTables::tr("Table \"%1\" is damaged: %2.").arg(shown, e.Message()));
     }
 
     QByteArray mb;
     if (table.layout.HasBlobs()) {
         if (mbPath.isEmpty())
-            throw EToolError(QStringLiteral("Table \"%1\" has memo fields but its memo file (.mb) is missing; "
-                                            "copy it next to the table.")
+            throw EToolError(LegacyTables::tr("Table \"%1\" has memo fields but its memo file (.mb) is missing; "
+                                              "copy it next to the table.")
                                  .arg(shown));
-        mb = ReadWhole(mbPath, QStringLiteral("memo file"));
+        mb = ReadWhole(mbPath, LegacyTables::tr("memo file", "Cannot read %1"));
         try {
             CheckMemoReferences(table.layout, db, mb);
         } catch (const EToolError& e) {
-            throw EToolError(QStringLiteral("Memo file \"%1\" of table \"%2\" is damaged: %3.")
+            throw EToolError(LegacyTables::tr("Memo file \"%1\" of table \"%2\" is damaged: %3.")
                                  .arg(QDir::toNativeSeparators(mbPath), shown, e.Message()));
         }
     } else {
@@ -398,20 +398,20 @@ LegacyTable ReadParadoxTable(const QString& dbPath, const QString& mbPath, const
     const BoundedRun run = RunBounded([&](int fd) { return ReadInChild(fd, db, mb, layout); }, bounded);
 
     auto fail = [&](const QString& why) {
-        throw EToolError(QStringLiteral("Table \"%1\" cannot be read: %2.").arg(shown, why));
+        throw EToolError(LegacyTables::tr("Table \"%1\" cannot be read: %2.").arg(shown, why));
     };
     switch (run.status) {
     case BoundedRun::Status::TimedOut:
-        fail(QStringLiteral("reading did not end within %1 s, the table is probably damaged").arg(limits.timeoutMs / 1000.0));
+        fail(LegacyTables::tr("reading did not end within %1 s, the table is probably damaged").arg(limits.timeoutMs / 1000.0));
         break;
     case BoundedRun::Status::Crashed:
-        fail(QStringLiteral("the table library failed on it (signal %1), the table is probably damaged").arg(run.signal));
+        fail(LegacyTables::tr("the table library failed on it (signal %1), the table is probably damaged").arg(run.signal));
         break;
     case BoundedRun::Status::OutputTooLarge:
-        fail(QStringLiteral("it yields more data than a course table can hold"));
+        fail(LegacyTables::tr("it yields more data than a course table can hold"));
         break;
     case BoundedRun::Status::StartFailed:
-        fail(QStringLiteral("no reader process could be started (%1)").arg(run.detail));
+        fail(LegacyTables::tr("no reader process could be started (%1)").arg(run.detail));
         break;
     case BoundedRun::Status::Finished:
         break;
@@ -423,22 +423,22 @@ LegacyTable ReadParadoxTable(const QString& dbPath, const QString& mbPath, const
     bool ended = false;
     while (!chunks.AtEnd()) {
         if (!chunks.Next(kind, payload))
-            fail(QStringLiteral("the reader's answer is cut short"));
+            fail(LegacyTables::tr("the reader's answer is cut short"));
         if (kind == ChunkError)
-            throw EToolError(QStringLiteral("Table \"%1\" is damaged: %2.").arg(shown, QString::fromLocal8Bit(payload)));
+            throw EToolError(LegacyTables::tr("Table \"%1\" is damaged: %2.").arg(shown, QString::fromLocal8Bit(payload)));
         if (kind == ChunkEnd) {
             ended = true;
             break;
         }
         if (kind != ChunkRecord)
-            fail(QStringLiteral("the reader's answer is garbled"));
+            fail(LegacyTables::tr("the reader's answer is garbled"));
         QVector<QVariant> row;
         if (!DecodeRecord(payload, table.layout.fields.size(), row))
-            fail(QStringLiteral("the reader's answer is garbled"));
+            fail(LegacyTables::tr("the reader's answer is garbled"));
         table.rows.append(row);
     }
     if (!ended || run.exitCode != 0 || table.rows.size() != table.layout.numRecords)
-        fail(QStringLiteral("the reader stopped early (exit code %1)").arg(run.exitCode));
+        fail(LegacyTables::tr("the reader stopped early (exit code %1)").arg(run.exitCode));
     return table;
 }
 
