@@ -6,5 +6,5 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 TS=${1:-$ROOT/translations/uchebnik_ru.ts}
 LUPDATE=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
 cd "$ROOT"
-"$LUPDATE" -silent -locations none -no-obsolete -source-language en -target-language ru \
+"$LUPDATE" -silent -locations none -I "$ROOT" -no-obsolete -source-language en -target-language ru \
   -extensions cpp,h core frame data widgets viewers forms app tools -ts "$TS"

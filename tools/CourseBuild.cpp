@@ -400,7 +400,7 @@ int RunKindList(const Args& a, const AdminIo& io)
         io.Out(QStringLiteral("%1\t%2\t%3\n").arg(q.value(0).toString(), q.value(1).toString(), KindMeaning(q.value(0).toLongLong())));
         ++n;
     }
-    io.Err(CourseBuild::tr("%1 kinds\n").arg(n));
+    io.Err(CourseBuild::tr("%n kinds\n", nullptr, n));
     return kExitOk;
 }
 
@@ -563,7 +563,7 @@ int RunTestAdd(const Args& a, const AdminIo& io)
     });
     if (copied > 0)
         io.Out(CourseBuild::tr("Copied %n file(s) into %1.\n", nullptr, copied).arg(Shown(DisciplineFolder(s.dir, topic.discipline))));
-    io.Out(CourseBuild::tr("Added %1 with %2 questions.\n").arg(LessonLine(nn, topic, kind, p.pathF)).arg(pages));
+    io.Out(CourseBuild::tr("Added %1 with %n questions.\n", nullptr, pages).arg(LessonLine(nn, topic, kind, p.pathF)));
     return kExitOk;
 }
 
@@ -593,9 +593,9 @@ int RunLessonRemove(const Args& a, const AdminIo& io)
                             ? 0
                             : One(db, QStringLiteral("SELECT count(*) FROM jurnal WHERE nn_uroka = ?"), {nUroka}).toLongLong();
     if (rows > 0 && !force)
-        throw EToolError(CourseBuild::tr("%1 journal rows name lesson %2; it is kept. \"--force\" removes it anyway, and "
-                                         "those rows no longer show in the journal window")
-                             .arg(rows)
+        throw EToolError(CourseBuild::tr("%n journal rows name lesson %1; it is kept. \"--force\" removes it anyway, and "
+                                         "those rows no longer show in the journal window",
+                                         nullptr, int(rows))
                              .arg(nn));
 
     // The file goes only when it lies in the content root and no other lesson names it.
@@ -653,7 +653,7 @@ int RunLessonRemove(const Args& a, const AdminIo& io)
     }
     io.Out(CourseBuild::tr("Removed lesson %1 (%2).\n").arg(nn).arg(pathF.isEmpty() ? CourseBuild::tr("no file") : pathF));
     if (rows > 0)
-        io.Out(CourseBuild::tr("%1 journal rows name it and no longer show in the journal window.\n").arg(rows));
+        io.Out(CourseBuild::tr("%n journal rows name it and no longer show in the journal window.\n", nullptr, int(rows)));
     if (!aside.isEmpty()) {
         const bool gone = QFileInfo(aside).isDir() ? QDir(aside).removeRecursively() : QFile::remove(aside);
         if (gone)
@@ -685,7 +685,7 @@ int RunCourseShow(const Args& a, const AdminIo& io)
             QString line = QStringLiteral("      %1  %2  %3").arg(q.value(1).toString(), kind,
                                                                  q.value(3).isNull() ? CourseBuild::tr("(no file)") : q.value(3).toString());
             if (q.value(2).toLongLong() == kTest)
-                line += CourseBuild::tr(" (%1 questions)").arg(q.value(4).toString());
+                line += CourseBuild::tr(" (%n questions)", nullptr, q.value(4).toInt());
             lessonsOfTopic.insert(q.value(0).toLongLong(), line);
         }
     }

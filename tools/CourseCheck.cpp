@@ -254,16 +254,16 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
     if (!noAnswer.isEmpty())
         sink.Add(Severity::Error, "test-key-no-answer",
                  CourseCheck::tr("no right answer for questions %1: the key line is missing, empty or holds no "
-                                 "capital A-E (the key has %2 lines)")
-                     .arg(Ranges(noAnswer))
-                     .arg(lines.size()));
+                                 "capital A-E (the key has %n lines)",
+                                 nullptr, int(lines.size()))
+                     .arg(Ranges(noAnswer)));
     int extra = 0;
     for (qsizetype i = pages; i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty())
             ++extra;
     if (extra > 0 && pages > 0)
         sink.Add(Severity::Warning, "test-extra-key-lines",
-                 CourseCheck::tr("the answer key has %1 lines beyond kol_wo %2, which no question reads").arg(extra).arg(n));
+                 CourseCheck::tr("the answer key has %n lines beyond kol_wo %1, which no question reads", nullptr, extra).arg(n));
     if (!longLines.isEmpty())
         sink.Add(Severity::Warning, "test-key-line-long",
                  CourseCheck::tr("key lines longer than %1 characters may wrap in the test window's key memo and "
@@ -493,11 +493,13 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
         while (q.next())
             RowProblem(out, Severity::Warning, "journal-lesson-missing",
                        q.value(0).isNull()
-                           ? CourseCheck::tr("%1 journal rows name no lesson (nn_uroka is empty); the journal window hides them")
-                                 .arg(q.value(1).toString())
-                           : CourseCheck::tr("%1 journal rows name lesson %2, and no lesson has n_uroka %2; the journal "
-                                             "window hides them")
-                                 .arg(q.value(1).toString(), q.value(0).toString()),
+                           ? CourseCheck::tr("%n journal rows name no lesson (nn_uroka is empty); the journal window "
+                                             "hides them",
+                                             nullptr, q.value(1).toInt())
+                           : CourseCheck::tr("%n journal rows name lesson %1, and no lesson has n_uroka %1; the journal "
+                                             "window hides them",
+                                             nullptr, q.value(1).toInt())
+                                 .arg(q.value(0).toString()),
                        q.value(0));
     }
     {
@@ -506,10 +508,10 @@ void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
                                                 "GROUP BY j.kod_student ORDER BY j.kod_student IS NULL DESC, j.kod_student"));
         while (q.next())
             RowProblem(out, Severity::Warning, "journal-student-missing",
-                       CourseCheck::tr("%1 journal rows belong to student %2, who is not in table fio_student; the "
-                                       "journal window hides them")
-                           .arg(q.value(1).toString(),
-                                q.value(0).isNull() ? CourseCheck::tr("(empty)") : q.value(0).toString()));
+                       CourseCheck::tr("%n journal rows belong to student %1, who is not in table fio_student; the "
+                                       "journal window hides them",
+                                       nullptr, q.value(1).toInt())
+                           .arg(q.value(0).isNull() ? CourseCheck::tr("(empty)") : q.value(0).toString()));
     }
 }
 
@@ -706,7 +708,9 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
         errors += p.isError() ? 1 : 0;
         io.Out((json ? CourseCheck::Json(p) : CourseCheck::Line(p)) + QLatin1Char('\n'));
     }
-    io.Err(CourseCheck::tr("%1 errors, %2 warnings.\n").arg(errors).arg(problems.size() - errors));
+    io.Err(CourseCheck::tr("%1, %2.\n")
+               .arg(CourseCheck::tr("%n errors", nullptr, errors),
+                    CourseCheck::tr("%n warnings", nullptr, int(problems.size()) - errors)));
     return errors > 0 ? kExitFailed : kExitOk;
 }
 
