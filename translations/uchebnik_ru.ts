@@ -5,130 +5,147 @@
     <name>AdminTool</name>
     <message>
         <source>warning: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>предупреждение: %1</translation>
     </message>
     <message>
         <source>%1 must be a whole number, not &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Значение %1 должно быть целым числом, а не &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>Created an empty course store: %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Создана пустая база курса: %1
+</translation>
     </message>
     <message>
         <source>Created the demo course in %1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Демонстрационный курс создан в %1
+</translation>
     </message>
     <message>
         <source>The new password of student %1 is stored (as a hash).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Новый пароль студента %1 сохранён (в виде хеша).
+</translation>
     </message>
     <message>
         <source>--codepage must be a code page number such as 1251 or 866.</source>
-        <translation type="unfinished"></translation>
+        <translation>Для --codepage нужен номер кодовой страницы, например 1251 или 866.</translation>
     </message>
     <message>
         <source>Imported %1 into %2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Курс %1 импортирован в %2
+</translation>
     </message>
     <message numerus="yes">
         <source>%n rows</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n строка</numerusform>
+            <numerusform>%n строки</numerusform>
+            <numerusform>%n строк</numerusform>
         </translation>
     </message>
     <message>
         <source>  %1 %2  from %3 (code page %4)
 </source>
-        <translation type="unfinished"></translation>
+        <translation>  %1 %2  из %3 (кодовая страница %4)
+</translation>
     </message>
     <message>
         <source>Passwords: %1; %2.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Пароли: %1; %2.
+</translation>
     </message>
     <message numerus="yes">
         <source>%n hashed on the way in (Argon2id), none stored in clear</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n захеширован при импорте (Argon2id), в открытом виде не сохранён ни один</numerusform>
+            <numerusform>%n захешированы при импорте (Argon2id), в открытом виде не сохранён ни один</numerusform>
+            <numerusform>%n захешировано при импорте (Argon2id), в открытом виде не сохранён ни один</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n students have no password</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>у %n студента нет пароля</numerusform>
+            <numerusform>у %n студентов нет пароля</numerusform>
+            <numerusform>у %n студентов нет пароля</numerusform>
         </translation>
     </message>
     <message>
         <source>Lesson files were not copied: they stay in %1, and the textbook looks for them beside the store.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Файлы уроков не копировались: они остаются в %1, а учебник ищет их рядом с базой курса.
+</translation>
     </message>
     <message>
         <source>set</source>
-        <translation type="unfinished"></translation>
+        <translation>задан</translation>
     </message>
     <message>
         <source>none</source>
-        <translation type="unfinished"></translation>
+        <translation>нет</translation>
     </message>
     <message numerus="yes">
         <source>%n students
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n студент
+</numerusform>
+            <numerusform>%n студента
+</numerusform>
+            <numerusform>%n студентов
+</numerusform>
         </translation>
     </message>
     <message>
         <source>The student&apos;s name is missing: give --fio &quot;Surname Name&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указано ФИО студента: задайте --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
     <message>
         <source>The student&apos;s group is missing: give --group KOD (a kod_gruppa).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана группа студента: задайте --group KOD (код kod_gruppa).</translation>
     </message>
     <message>
         <source>Added student %1 (%2) to group %3; the password is stored as a hash.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Студент %1 (%2) добавлен в группу %3; пароль сохранён в виде хеша.
+</translation>
     </message>
     <message numerus="yes">
         <source>%n journal rows
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n строка журнала
+</numerusform>
+            <numerusform>%n строки журнала
+</numerusform>
+            <numerusform>%n строк журнала
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Cannot write &quot;%1&quot;: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать &quot;%1&quot;: %2.</translation>
     </message>
     <message numerus="yes">
         <source>%n journal rows written to %1
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n строка журнала записана в %1
+</numerusform>
+            <numerusform>%n строки журнала записаны в %1
+</numerusform>
+            <numerusform>%n строк журнала записано в %1
+</numerusform>
         </translation>
     </message>
     <message>
         <source>create an empty course store in DIR</source>
-        <translation type="unfinished"></translation>
+        <translation>создать пустую базу курса в DIR</translation>
     </message>
     <message>
         <source>Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made
@@ -139,22 +156,32 @@ when it does not exist. A folder that already holds a store is refused.
 
 Example: uchebnik-admin init /srv/course --kinds
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Создаёт DIR/uchebnik.sqlite с одиннадцатью пустыми таблицами курса. Папка DIR
+создаётся, если её нет. Папка, в которой уже есть база курса, не принимается.
+
+  --kinds   заполнить также виды занятий демонстрационного курса (1 Лекция,
+            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
+
+Пример: uchebnik-admin init /srv/course --kinds
+</translation>
     </message>
     <message>
         <source>create the demo course in DIR</source>
-        <translation type="unfinished"></translation>
+        <translation>создать демонстрационный курс в DIR</translation>
     </message>
     <message>
         <source>Creates the demo course in DIR: a store with specialities, groups, students,
 disciplines, topics and lessons, and the lesson files. A folder that already
 holds a store is refused.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Создаёт в DIR демонстрационный курс: базу со специальностями, группами,
+студентами, дисциплинами, темами и уроками, а также файлы уроков. Папка,
+в которой уже есть база курса, не принимается.
+</translation>
     </message>
     <message>
         <source>import a legacy course folder (Paradox tables)</source>
-        <translation type="unfinished"></translation>
+        <translation>импортировать папку прежнего курса (таблицы Paradox)</translation>
     </message>
     <message>
         <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
@@ -167,21 +194,32 @@ Lesson files are not copied.
   --codepage N   read the text of every table in code page N (e.g. 1251, 866)
                  instead of the one its header names
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Читает одиннадцать таблиц Paradox из папки курса SRC (файлы .db вместе с файлами
+memo .mb, имена в любом регистре) и записывает новую базу DIR/uchebnik.sqlite.
+DIR может совпадать с SRC; прежние файлы только читаются. Пароли хешируются при
+импорте. База появляется целиком или не появляется вовсе: отсутствующая,
+повреждённая или зашифрованная таблица останавливает импорт с именем файла,
+и базы не остаётся. Файлы уроков не копируются.
+
+  --codepage N   читать текст всех таблиц в кодовой странице N (например, 1251,
+                 866) вместо указанной в заголовке таблицы
+</translation>
     </message>
     <message>
         <source>list the students</source>
-        <translation type="unfinished"></translation>
+        <translation>список студентов</translation>
     </message>
     <message>
         <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
 group name and whether a password is set (passwords are never shown).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Выводит студентов базы в DIR через табуляцию: код, ФИО, код группы, название
+группы и задан ли пароль (сами пароли никогда не показываются).
+</translation>
     </message>
     <message>
         <source>add a student; password from standard input</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить студента; пароль со стандартного ввода</translation>
     </message>
     <message>
         <source>Adds a student with the next free code to the group KOD (a kod_gruppa). The
@@ -189,22 +227,30 @@ password is read from standard input (asked twice, without echo, on a
 terminal) and stored as a hash. A warning says when another student has the
 same password: the sign-in finds the first of them only.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет студента со следующим свободным кодом в группу KOD (код kod_gruppa).
+Пароль читается со стандартного ввода (на терминале запрашивается дважды,
+без отображения) и сохраняется в виде хеша. Если у другого студента такой же
+пароль, выводится предупреждение: при регистрации учебник находит только
+первого из них.
+</translation>
     </message>
     <message>
         <source>set a student&apos;s password from standard input</source>
-        <translation type="unfinished"></translation>
+        <translation>задать пароль студента со стандартного ввода</translation>
     </message>
     <message>
         <source>Stores the hash of a new password for the student KOD_STUDENT. The password is
 read from standard input: one line, taken as it is (blanks count); on a
 terminal it is asked twice without echo.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Сохраняет хеш нового пароля студента KOD_STUDENT. Пароль читается со
+стандартного ввода: одна строка, как есть (пробелы учитываются); на терминале
+он запрашивается дважды без отображения.
+</translation>
     </message>
     <message>
         <source>write the journal as CSV</source>
-        <translation type="unfinished"></translation>
+        <translation>выгрузить журнал в CSV</translation>
     </message>
     <message>
         <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
@@ -216,7 +262,16 @@ that the journal window lists, to standard output or FILE.
   --no-bom       leave out the byte order mark that tells spreadsheets the
                  text is UTF-8
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами student, discipline,
+topic, kind, date (ISO 8601) и grade (студент, дисциплина, тема, вид занятий,
+дата, оценка), по строке на каждую строку журнала, которую показывает окно
+журнала, в стандартный вывод или в FILE.
+
+  --student KOD  только строки этого студента
+  --output FILE  записать в FILE вместо стандартного вывода
+  --no-bom       не писать метку порядка байтов, по которой электронные таблицы
+                 узнают текст в UTF-8
+</translation>
     </message>
     <message>
         <source>Usage: %1 COMMAND [ARGUMENTS]
@@ -225,356 +280,363 @@ Administration of the electronic textbook&apos;s course store (DIR/uchebnik.sqli
 
 Commands:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Использование: %1 COMMAND [ARGUMENTS]
+
+Управление базой курса электронного учебника (DIR/uchebnik.sqlite).
+
+Команды:
+</translation>
     </message>
     <message>
         <source>this text, or a command&apos;s help</source>
-        <translation type="unfinished"></translation>
+        <translation>этот текст или справка по команде</translation>
     </message>
     <message>
         <source>
 &quot;%1 COMMAND --help&quot; describes a command.
 Exit codes: 0 done, 1 failed, 2 wrong use of the command line.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>
+&quot;%1 COMMAND --help&quot; описывает команду.
+Коды завершения: 0 — выполнено, 1 — ошибка, 2 — неверная командная строка.
+</translation>
     </message>
     <message>
         <source>Usage: %1 %2
 
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Использование: %1 %2
+
+%3</translation>
     </message>
     <message>
         <source>%1 needs a value.</source>
-        <translation type="unfinished"></translation>
+        <translation>Для %1 нужно значение.</translation>
     </message>
     <message>
         <source>%1 is given twice.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 указан дважды.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; knows no option %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>У команды &quot;%1&quot; нет параметра %2.</translation>
     </message>
     <message>
         <source>%1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не хватает аргумента %1.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; takes no further argument &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Команда &quot;%1&quot; не принимает лишний аргумент &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>An empty argument was given; name a folder or a code.</source>
-        <translation type="unfinished"></translation>
+        <translation>Передан пустой аргумент; укажите папку или код.</translation>
     </message>
     <message>
         <source>%1: &quot;%2&quot; needs %3.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: после &quot;%2&quot; укажите %3.
+
+</translation>
     </message>
     <message>
         <source> or </source>
-        <translation type="unfinished"></translation>
+        <translation> или </translation>
     </message>
     <message>
         <source>%1: unknown command &quot;%2&quot;.
 
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: неизвестная команда &quot;%2&quot;.
+
+</translation>
     </message>
     <message>
         <source>%1: %2
 Usage: %1 %3
 &quot;%1 %4 --help&quot; tells more.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2
+Использование: %1 %3
+Подробнее: &quot;%1 %4 --help&quot;.
+</translation>
     </message>
 </context>
 <context>
     <name>CourseBuild</name>
     <message>
         <source>%1 must be a whole number, not &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Значение %1 должно быть целым числом, а не &quot;%2&quot;.</translation>
     </message>
     <message>
         <source>The %1 is empty; give it as it is to be shown.</source>
-        <translation type="unfinished"></translation>
+        <translation>Пустое значение: %1; задайте его так, как оно должно показываться.</translation>
     </message>
     <message>
         <source>Cannot create the folder &quot;%1&quot;; check your rights there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать папку &quot;%1&quot;; проверьте свои права там.</translation>
     </message>
     <message>
         <source>Cannot read &quot;%1&quot;: %2. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся прочитать &quot;%1&quot;: %2. Ничего не изменено.</translation>
     </message>
     <message>
         <source>Cannot write &quot;%1&quot;: %2. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать &quot;%1&quot;: %2. Ничего не изменено.</translation>
     </message>
     <message>
         <source>There is no topic %1 of an existing discipline; &quot;uchebnik-admin course show&quot; lists the topics, &quot;topic add&quot; makes one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет темы %1 в существующей дисциплине; темы показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;topic add&quot;.</translation>
     </message>
     <message>
         <source>There is no lesson kind %1; &quot;uchebnik-admin kind list&quot; shows the kinds, &quot;kind add&quot; makes one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет вида занятий %1; виды занятий показывает &quot;uchebnik-admin kind list&quot;, создаёт &quot;kind add&quot;.</translation>
     </message>
     <message>
         <source>There is no speciality %1; &quot;uchebnik-admin course show&quot; lists them, &quot;speciality add&quot; makes one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет специальности %1; специальности показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;speciality add&quot;.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is refused: %2. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; не принят: %2. Ничего не изменено</translation>
     </message>
     <message>
         <source>lesson %1 (%2 › %3 › %4) %5</source>
-        <translation type="unfinished"></translation>
+        <translation>урок %1 (%2 › %3 › %4) %5</translation>
     </message>
     <message>
         <source>speciality&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>название специальности</translation>
     </message>
     <message>
         <source>Added speciality %1 &quot;%2&quot;.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлена специальность %1 &quot;%2&quot;.
+</translation>
     </message>
     <message>
         <source>group&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>название группы</translation>
     </message>
     <message>
         <source>The group&apos;s speciality is missing: give --spec KOD (a kod_spec).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана специальность группы: задайте --spec KOD (код kod_spec).</translation>
     </message>
     <message>
         <source>Added group %1 &quot;%2&quot; of speciality %3.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлена группа %1 &quot;%2&quot; специальности %3.
+</translation>
     </message>
     <message>
         <source>discipline&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>название дисциплины</translation>
     </message>
     <message>
         <source>Name the specialities that learn the discipline: --spec KOD, once for each.</source>
-        <translation type="unfinished"></translation>
+        <translation>Укажите специальности, которые изучают дисциплину: --spec KOD, по одному на каждую.</translation>
     </message>
     <message>
         <source>Added discipline %1 &quot;%2&quot; for specialities %3.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлена дисциплина %1 &quot;%2&quot; для специальностей %3.
+</translation>
     </message>
     <message>
         <source>topic&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>название темы</translation>
     </message>
     <message>
         <source>The topic&apos;s discipline is missing: give --discipline KOD (a kod_disz).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана дисциплина темы: задайте --discipline KOD (код kod_disz).</translation>
     </message>
     <message>
         <source>There is no discipline %1; &quot;uchebnik-admin course show&quot; lists them, &quot;discipline add&quot; makes one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет дисциплины %1; дисциплины показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;discipline add&quot;.</translation>
     </message>
     <message>
         <source>Added topic %1 &quot;%2&quot; to discipline %3 &quot;%4&quot;.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлена тема %1 &quot;%2&quot; в дисциплину %3 &quot;%4&quot;.
+</translation>
     </message>
     <message>
         <source>lessons open in the reference window</source>
-        <translation type="unfinished"></translation>
+        <translation>уроки открываются в окне справочного материала</translation>
     </message>
     <message>
         <source>lessons play as video</source>
-        <translation type="unfinished"></translation>
+        <translation>уроки воспроизводятся как видео</translation>
     </message>
     <message>
         <source>lessons play as sound</source>
-        <translation type="unfinished"></translation>
+        <translation>уроки воспроизводятся как звук</translation>
     </message>
     <message>
         <source>lessons run as a test</source>
-        <translation type="unfinished"></translation>
+        <translation>уроки проходят как тест</translation>
     </message>
     <message>
         <source>lessons open as pages</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 kinds
-</source>
-        <translation type="unfinished"></translation>
+        <translation>уроки открываются как страницы</translation>
     </message>
     <message>
         <source>Kind %1 exists already; &quot;uchebnik-admin kind list&quot; shows the kinds.</source>
-        <translation type="unfinished"></translation>
+        <translation>Вид занятий %1 уже есть; виды занятий показывает &quot;uchebnik-admin kind list&quot;.</translation>
     </message>
     <message>
         <source>kind&apos;s name</source>
-        <translation type="unfinished"></translation>
+        <translation>название вида занятий</translation>
     </message>
     <message>
         <source>Added kind %1 &quot;%2&quot;: its %3.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлен вид занятий %1 &quot;%2&quot;: его %3.
+</translation>
     </message>
     <message>
         <source>&quot;%1&quot; exists already with other content; rename the file, or add the one in the course folder. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; уже есть с другим содержимым; переименуйте файл или добавьте тот, что в папке курса. Ничего не изменено</translation>
     </message>
     <message>
         <source>The lesson&apos;s topic is missing: give --topic KOD (a kod_tema).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана тема урока: задайте --topic KOD (код kod_tema).</translation>
     </message>
     <message>
         <source>The lesson&apos;s kind is missing: give --kind WID (&quot;kind list&quot; shows them).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указан вид занятий урока: задайте --kind WID (виды показывает &quot;kind list&quot;).</translation>
     </message>
     <message>
         <source>A test is a folder of question pages: add it with &quot;test add&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Тест — это папка страниц вопросов: добавьте его командой &quot;test add&quot;.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a file. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не файл. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; names files outside its folder (%2); copy the whole course folder into %3 and add the page from there. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; ссылается на файлы вне своей папки (%2); скопируйте всю папку курса в %3 и добавьте страницу оттуда. Ничего не изменено</translation>
     </message>
     <message numerus="yes">
         <source>Copied %n file(s) into %1.
 </source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>В %1 скопирован %n файл.
+</numerusform>
+            <numerusform>В %1 скопировано %n файла.
+</numerusform>
+            <numerusform>В %1 скопировано %n файлов.
+</numerusform>
         </translation>
     </message>
     <message>
         <source>Added %1.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлен %1.
+</translation>
     </message>
     <message>
         <source>The test&apos;s topic is missing: give --topic KOD (a kod_tema).</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана тема теста: задайте --topic KOD (код kod_tema).</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder of question pages. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не папка страниц вопросов. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no question page 1.htm. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>В &quot;%1&quot; нет страницы вопроса 1.htm. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; exists already; rename the test folder. Nothing was changed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Added %1 with %2 questions.
-</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; уже есть; переименуйте папку теста. Ничего не изменено</translation>
     </message>
     <message>
         <source>There is no lesson %1; &quot;uchebnik-admin course show&quot; lists the lessons.</source>
-        <translation type="unfinished"></translation>
+        <translation>Нет урока %1; уроки показывает &quot;uchebnik-admin course show&quot;.</translation>
     </message>
     <message>
         <source>Several lessons have nn %1; this tool removes one lesson at a time. Nothing was changed</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 journal rows name lesson %2; it is kept. &quot;--force&quot; removes it anyway, and those rows no longer show in the journal window</source>
-        <translation type="unfinished"></translation>
+        <translation>У нескольких уроков nn %1; эта команда удаляет уроки по одному. Ничего не изменено</translation>
     </message>
     <message>
         <source>it does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>его нет</translation>
     </message>
     <message>
         <source>it lies outside the content root</source>
-        <translation type="unfinished"></translation>
+        <translation>он лежит вне корневой папки курса</translation>
     </message>
     <message>
         <source>other lessons name it too (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>на него ссылаются и другие уроки (%1)</translation>
     </message>
     <message>
         <source>Cannot write in &quot;%1&quot;: %2. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать в &quot;%1&quot;: %2. Ничего не изменено</translation>
     </message>
     <message>
         <source>Cannot remove &quot;%1&quot;; check your rights there. Nothing was changed</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся удалить &quot;%1&quot;; проверьте свои права там. Ничего не изменено</translation>
     </message>
     <message>
         <source>Removed lesson %1 (%2).
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Урок %1 удалён (%2).
+</translation>
     </message>
     <message>
         <source>no file</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 journal rows name it and no longer show in the journal window.
-</source>
-        <translation type="unfinished"></translation>
+        <translation>без файла</translation>
     </message>
     <message>
         <source>Deleted %1.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Удалён %1.
+</translation>
     </message>
     <message>
         <source>the lesson is removed, but &quot;%1&quot; (once %2) could not be deleted; delete it by hand.</source>
-        <translation type="unfinished"></translation>
+        <translation>урок удалён, но &quot;%1&quot; (прежде %2) удалить не удалось; удалите его вручную.</translation>
     </message>
     <message>
         <source>The file %1 stays: %2.
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Файл %1 остаётся: %2.
+</translation>
     </message>
     <message>
         <source>(no kind)</source>
-        <translation type="unfinished"></translation>
+        <translation>(без вида занятий)</translation>
     </message>
     <message>
         <source>(kind %1?)</source>
-        <translation type="unfinished"></translation>
+        <translation>(вид занятий %1?)</translation>
     </message>
     <message>
         <source>(no file)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source> (%1 questions)</source>
-        <translation type="unfinished"></translation>
+        <translation>(без файла)</translation>
     </message>
     <message>
         <source>(discipline %1?)</source>
-        <translation type="unfinished"></translation>
+        <translation>(дисциплина %1?)</translation>
     </message>
     <message>
         <source>Offered to no speciality:
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Не предложены ни одной специальности:
+</translation>
     </message>
     <message>
         <source>Added kind %1 &quot;%2&quot;: its %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Добавлен вид занятий %1 &quot;%2&quot;: его %3.</translation>
     </message>
     <message>
         <source>show the course: speciality &gt; discipline &gt; topic &gt; lessons</source>
-        <translation type="unfinished"></translation>
+        <translation>показать курс: специальность &gt; дисциплина &gt; тема &gt; уроки</translation>
     </message>
     <message>
         <source>Prints the course tree of DIR: each speciality with its disciplines, their topics
@@ -583,33 +645,44 @@ speciality follow at the end.
 
 Example: uchebnik-admin course show /srv/course
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Выводит дерево курса в DIR: каждую специальность с её дисциплинами, их темами
+и уроками тем (nn, вид занятий, путь), сначала коды. Дисциплины, не предложенные
+ни одной специальности, идут в конце.
+
+Пример: uchebnik-admin course show /srv/course
+</translation>
     </message>
     <message>
         <source>add a speciality</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить специальность</translation>
     </message>
     <message>
         <source>Adds a speciality with the next free code (kod_spec) and prints the code.
 
 Example: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет специальность со следующим свободным кодом (kod_spec) и выводит код.
+
+Пример: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
+</translation>
     </message>
     <message>
         <source>add a group of a speciality</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить группу специальности</translation>
     </message>
     <message>
         <source>Adds a group with the next free code (kod_gruppa) to the speciality KOD.
 
 Example: uchebnik-admin group add /srv/course ПО-21 --spec 1
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет группу со следующим свободным кодом (kod_gruppa) в специальность KOD.
+
+Пример: uchebnik-admin group add /srv/course ПО-21 --spec 1
+</translation>
     </message>
     <message>
         <source>add a discipline for specialities</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить дисциплину для специальностей</translation>
     </message>
     <message>
         <source>Adds a discipline with the next free code (kod_disz), offered to every speciality
@@ -617,22 +690,29 @@ given with --spec (at least one).
 
 Example: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет дисциплину со следующим свободным кодом (kod_disz) для каждой
+специальности, заданной в --spec (хотя бы одной).
+
+Пример: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
+</translation>
     </message>
     <message>
         <source>add a topic to a discipline</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить тему в дисциплину</translation>
     </message>
     <message>
         <source>Adds a topic with the next free code (kod_tema) to the discipline KOD.
 
 Example: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет тему со следующим свободным кодом (kod_tema) в дисциплину KOD.
+
+Пример: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
+</translation>
     </message>
     <message>
         <source>list the lesson kinds</source>
-        <translation type="unfinished"></translation>
+        <translation>список видов занятий</translation>
     </message>
     <message>
         <source>Lists the lesson kinds (table wid), tab-separated: code, name and how the textbook
@@ -640,11 +720,16 @@ opens its lessons (3 reference window, 5 video, 6 sound, 8 test, others a page).
 
 Example: uchebnik-admin kind list /srv/course
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Выводит виды занятий (таблица wid) через табуляцию: код, название и как учебник
+открывает их уроки (3 — окно справочного материала, 5 — видео, 6 — звук,
+8 — тест, остальные — страница).
+
+Пример: uchebnik-admin kind list /srv/course
+</translation>
     </message>
     <message>
         <source>add a lesson kind</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить вид занятий</translation>
     </message>
     <message>
         <source>Adds the lesson kind WID. The code decides how its lessons open: 3 in the
@@ -652,11 +737,16 @@ reference window, 5 as video, 6 as sound, 8 as a test, any other as a page.
 
 Example: uchebnik-admin kind add /srv/course 2 Иллюстрация
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет вид занятий WID. Код определяет, как открываются его уроки: 3 — в окне
+справочного материала, 5 — как видео, 6 — как звук, 8 — как тест, любой другой —
+как страница.
+
+Пример: uchebnik-admin kind add /srv/course 2 Иллюстрация
+</translation>
     </message>
     <message>
         <source>add a page, picture, reference, audio or video lesson</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить урок: страница, рисунок, справка, аудио, видео</translation>
     </message>
     <message>
         <source>Adds a lesson of kind WID to the topic KOD with the next free number (nn, and
@@ -668,11 +758,20 @@ in its folder; a FILE inside DIR stays where it is. Tests: &quot;test add&quot;.
 
 Example: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет урок вида занятий WID в тему KOD со следующим свободным номером (nn,
+и такой же n_uroka). FILE проверяется так же, как в &quot;check&quot; (кодировка страницы
+и файлы, на которые она ссылается, декодирование медиафайла), и при ошибке
+не принимается с указанием причины. FILE вне DIR копируется в DIR в папку,
+названную кодом дисциплины, страница — вместе с рисунками, таблицами стилей,
+фреймами и страницами из её папки, на которые она ссылается; FILE внутри DIR
+остаётся на месте. Тесты: &quot;test add&quot;.
+
+Пример: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
+</translation>
     </message>
     <message>
         <source>add a test from a folder of question pages</source>
-        <translation type="unfinished"></translation>
+        <translation>добавить тест из папки страниц вопросов</translation>
     </message>
     <message>
         <source>Adds a test lesson (kind 8) to the topic KOD. FOLDER holds the question pages 1.htm,
@@ -683,11 +782,18 @@ is copied into DIR under a folder named by the discipline&apos;s code.
 
 Example: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Добавляет урок-тест (вид занятий 8) в тему KOD. В FOLDER лежат страницы вопросов
+1.htm, 2.htm, ... и файл ответов otwet.txt (строка N: заглавные буквы A-E
+правильных ответов на вопрос N). Папка проверяется так же, как в &quot;check&quot;, и при
+ошибке не принимается с указанием причины; kol_wo получает число страниц. FOLDER
+вне DIR копируется в DIR в папку, названную кодом дисциплины.
+
+Пример: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
+</translation>
     </message>
     <message>
         <source>remove a lesson</source>
-        <translation type="unfinished"></translation>
+        <translation>удалить урок</translation>
     </message>
     <message>
         <source>Removes the lesson NN. A lesson that journal rows name is kept unless --force is
@@ -700,243 +806,280 @@ names it.
 
 Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Удаляет урок NN. Урок, на который ссылаются строки журнала, остаётся, если не
+задан --force; тогда команда сообщает, сколько строк журнала больше не видно.
+Файл урока (или папка теста) остаётся, если не задан --delete-file или на него
+ссылается другой урок.
+
+  --force        удалить урок, хотя на него ссылаются строки журнала
+  --delete-file  удалить и его файл или папку теста, если на них не ссылается
+                 другой урок
+
+Пример: uchebnik-admin lesson remove /srv/course 14 --delete-file
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n kinds
+</source>
+        <translation>
+            <numerusform>%n вид занятий
+</numerusform>
+            <numerusform>%n вида занятий
+</numerusform>
+            <numerusform>%n видов занятий
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Added %1 with %n questions.
+</source>
+        <translation>
+            <numerusform>Добавлен %1, %n вопрос.
+</numerusform>
+            <numerusform>Добавлен %1, %n вопроса.
+</numerusform>
+            <numerusform>Добавлен %1, %n вопросов.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n journal rows name lesson %1; it is kept. &quot;--force&quot; removes it anyway, and those rows no longer show in the journal window</source>
+        <translation>
+            <numerusform>На урок %1 ссылается %n строка журнала; урок оставлен. &quot;--force&quot; всё равно удалит его, и эта строка больше не будет видна в окне журнала</numerusform>
+            <numerusform>На урок %1 ссылаются %n строки журнала; урок оставлен. &quot;--force&quot; всё равно удалит его, и эти строки больше не будут видны в окне журнала</numerusform>
+            <numerusform>На урок %1 ссылаются %n строк журнала; урок оставлен. &quot;--force&quot; всё равно удалит его, и эти строки больше не будут видны в окне журнала</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n journal rows name it and no longer show in the journal window.
+</source>
+        <translation>
+            <numerusform>На него ссылается %n строка журнала, она больше не видна в окне журнала.
+</numerusform>
+            <numerusform>На него ссылаются %n строки журнала, они больше не видны в окне журнала.
+</numerusform>
+            <numerusform>На него ссылаются %n строк журнала, они больше не видны в окне журнала.
+</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source> (%n questions)</source>
+        <translation>
+            <numerusform> (%n вопрос)</numerusform>
+            <numerusform> (%n вопроса)</numerusform>
+            <numerusform> (%n вопросов)</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>CourseCheck</name>
     <message>
         <source>the page cannot be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>страницу не удаётся прочитать: %1</translation>
     </message>
     <message>
         <source>the page declares no charset and is not UTF-8, and its encoding cannot be told; the textbook shows it as windows-1251</source>
-        <translation type="unfinished"></translation>
+        <translation>в странице не объявлена кодировка, она не в UTF-8, и её кодировку определить нельзя; учебник покажет её как windows-1251</translation>
     </message>
     <message>
         <source>the page declares no charset and its text is %1, not UTF-8 or windows-1251: the textbook shows it as garbage; convert it or declare &lt;meta charset=&quot;%1&quot;&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>в странице не объявлена кодировка, а её текст в %1, не в UTF-8 и не в windows-1251: учебник покажет нечитаемые символы; перекодируйте её или объявите &lt;meta charset=&quot;%1&quot;&gt;</translation>
     </message>
     <message>
         <source>the %1 &quot;%2&quot; names no file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 &quot;%2&quot;: такого файла нет</translation>
     </message>
     <message>
         <source>the %1 &quot;%2&quot; matches &quot;%3&quot; only when letter case is ignored; the page view does not find it on a case-sensitive file system</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 &quot;%2&quot;: совпадает с &quot;%3&quot; только без учёта регистра букв; на файловой системе, различающей регистр, окно страницы его не найдёт</translation>
     </message>
     <message>
         <source>the player cannot play it: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>проигрыватель не может его воспроизвести: %1</translation>
     </message>
     <message>
         <source>a video lesson without a picture: the file holds sound only, and the video window stays empty</source>
-        <translation type="unfinished"></translation>
+        <translation>видеоурок без изображения: в файле только звук, и окно видео останется пустым</translation>
     </message>
     <message>
         <source>kol_wo is empty: the test window cannot start the test</source>
-        <translation type="unfinished"></translation>
+        <translation>kol_wo пусто: окно теста не сможет начать тест</translation>
     </message>
     <message>
         <source>kol_wo is %1: a test needs at least one question page</source>
-        <translation type="unfinished"></translation>
+        <translation>kol_wo равно %1: тесту нужна хотя бы одна страница вопроса</translation>
     </message>
     <message>
         <source>question page %1: </source>
-        <translation type="unfinished"></translation>
+        <translation>страница вопроса %1: </translation>
     </message>
     <message>
         <source>question pages missing: %1 (kol_wo is %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>нет страниц вопросов: %1 (kol_wo равно %2)</translation>
     </message>
     <message>
         <source>question pages found only when letter case is ignored: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>страницы вопросов, найденные только без учёта регистра букв: %1</translation>
     </message>
     <message>
         <source>question pages beyond kol_wo %1 are never asked: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>страницы вопросов сверх kol_wo %1 никогда не задаются: %2</translation>
     </message>
     <message>
         <source>the answer key &quot;%1&quot; is missing</source>
-        <translation type="unfinished"></translation>
+        <translation>нет файла ответов &quot;%1&quot;</translation>
     </message>
     <message>
         <source>the answer key is found only as &quot;%1&quot; when letter case is ignored</source>
-        <translation type="unfinished"></translation>
+        <translation>файл ответов найден только как &quot;%1&quot; без учёта регистра букв</translation>
     </message>
     <message>
         <source>the answer key &quot;%1&quot; cannot be read: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>файл ответов &quot;%1&quot; не удаётся прочитать: %2</translation>
     </message>
     <message>
         <source>it is a folder</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>no right answer for questions %1: the key line is missing, empty or holds no capital A-E (the key has %2 lines)</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>the answer key has %1 lines beyond kol_wo %2, which no question reads</source>
-        <translation type="unfinished"></translation>
+        <translation>это папка</translation>
     </message>
     <message>
         <source>key lines longer than %1 characters may wrap in the test window&apos;s key memo and shift the answers after them: lines %2</source>
-        <translation type="unfinished"></translation>
+        <translation>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</translation>
     </message>
     <message>
         <source>a test names a folder of question pages, and this is a file</source>
-        <translation type="unfinished"></translation>
+        <translation>тест ссылается на папку страниц вопросов, а это файл</translation>
     </message>
     <message>
         <source>it names a folder, not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>он ссылается на папку, а не на файл</translation>
     </message>
     <message>
         <source>the file cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>файл не удаётся прочитать</translation>
     </message>
     <message>
         <source>the lesson has no topic (kod_tema is empty): no lesson list shows it</source>
-        <translation type="unfinished"></translation>
+        <translation>у урока нет темы (kod_tema пусто): его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>its topic %1 is not in table tema: no lesson list shows it</source>
-        <translation type="unfinished"></translation>
+        <translation>его темы %1 нет в таблице tema: его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>the lesson has no discipline (kod_disz is empty): the journal never shows its rows</source>
-        <translation type="unfinished"></translation>
+        <translation>у урока нет дисциплины (kod_disz пусто): журнал никогда не покажет его строки</translation>
     </message>
     <message>
         <source>its discipline %1 is not in table disciplina: the journal never shows its rows</source>
-        <translation type="unfinished"></translation>
+        <translation>его дисциплины %1 нет в таблице disciplina: журнал никогда не покажет его строки</translation>
     </message>
     <message>
         <source>the lesson has no kind (wid is empty): no lesson list shows it</source>
-        <translation type="unfinished"></translation>
+        <translation>у урока нет вида занятий (wid пусто): его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>its kind %1 is not in table wid: no lesson list shows it</source>
-        <translation type="unfinished"></translation>
+        <translation>его вида занятий %1 нет в таблице wid: его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>n_uroka is %1, not its nn %2: its visits are written with nn and the journal window looks them up by n_uroka, so they never show under this lesson</source>
-        <translation type="unfinished"></translation>
+        <translation>n_uroka равно %1, а не его nn %2: посещения записываются с nn, а окно журнала ищет их по n_uroka, поэтому под этим уроком они никогда не видны</translation>
     </message>
     <message>
         <source>empty</source>
-        <translation type="unfinished"></translation>
+        <translation>пусто</translation>
     </message>
     <message>
         <source>the test names no folder (Path_f is empty)</source>
-        <translation type="unfinished"></translation>
+        <translation>тест не указывает папку (Path_f пусто)</translation>
     </message>
     <message>
         <source>the lesson names no file: picking it opens nothing</source>
-        <translation type="unfinished"></translation>
+        <translation>урок не указывает файл: при его выборе ничего не откроется</translation>
     </message>
     <message>
         <source>the path leads out of the content root to &quot;%1&quot;: the course breaks when its folder is copied or shared</source>
-        <translation type="unfinished"></translation>
+        <translation>путь выводит из корневой папки курса в &quot;%1&quot;: курс сломается, если его папку скопировать или открыть в общий доступ</translation>
     </message>
     <message>
         <source>the test folder does not exist</source>
-        <translation type="unfinished"></translation>
+        <translation>папки теста нет</translation>
     </message>
     <message>
         <source>no such file under the content root</source>
-        <translation type="unfinished"></translation>
+        <translation>такого файла нет в корневой папке курса</translation>
     </message>
     <message>
         <source>found only as &quot;%1&quot; when letter case is ignored: the course breaks when it is copied to a case-sensitive share</source>
-        <translation type="unfinished"></translation>
+        <translation>найден только как &quot;%1&quot; без учёта регистра букв: курс сломается, если его скопировать на общий ресурс, различающий регистр</translation>
     </message>
     <message>
         <source>topic %1 &quot;%2&quot;: its discipline %3 is not in table disciplina, so no list shows it</source>
-        <translation type="unfinished"></translation>
+        <translation>тема %1 &quot;%2&quot;: её дисциплины %3 нет в таблице disciplina, поэтому её не покажет ни один список</translation>
     </message>
     <message>
         <source>(empty)</source>
-        <translation type="unfinished"></translation>
+        <translation>(пусто)</translation>
     </message>
     <message>
         <source>discipline %1 &quot;%2&quot; is offered to no speciality: no student sees it</source>
-        <translation type="unfinished"></translation>
+        <translation>дисциплина %1 &quot;%2&quot; не предложена ни одной специальности: её не увидит ни один студент</translation>
     </message>
     <message>
         <source>group %1 &quot;%2&quot;: its speciality %3 is not in table spec, so its students cannot sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>группа %1 &quot;%2&quot;: её специальности %3 нет в таблице spec, поэтому её студенты не смогут зарегистрироваться</translation>
     </message>
     <message>
         <source>student %1 &quot;%2&quot;: the group %3 is not in table gruppa, so the student cannot sign in</source>
-        <translation type="unfinished"></translation>
+        <translation>студент %1 &quot;%2&quot;: группы %3 нет в таблице gruppa, поэтому студент не сможет зарегистрироваться</translation>
     </message>
     <message>
         <source>student %1 &quot;%2&quot; has no password and cannot sign in; set one with &quot;uchebnik-admin passwd&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>у студента %1 &quot;%2&quot; нет пароля, и он не сможет зарегистрироваться; задайте пароль командой &quot;uchebnik-admin passwd&quot;</translation>
     </message>
     <message>
         <source>students %1 share one password: the sign-in finds only one of them; give the others their own with &quot;uchebnik-admin passwd&quot;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 journal rows name no lesson (nn_uroka is empty); the journal window hides them</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 journal rows name lesson %2, and no lesson has n_uroka %2; the journal window hides them</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 journal rows belong to student %2, who is not in table fio_student; the journal window hides them</source>
-        <translation type="unfinished"></translation>
+        <translation>у студентов %1 один и тот же пароль: при регистрации учебник находит только одного из них; задайте остальным собственные пароли командой &quot;uchebnik-admin passwd&quot;</translation>
     </message>
     <message>
         <source>discipline %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>дисциплина %1?</translation>
     </message>
     <message>
         <source>topic %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>тема %1?</translation>
     </message>
     <message>
         <source>kind %1?</source>
-        <translation type="unfinished"></translation>
+        <translation>вид занятий %1?</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>такого файла нет</translation>
     </message>
     <message>
         <source>error</source>
-        <translation type="unfinished"></translation>
+        <translation>ошибка</translation>
     </message>
     <message>
         <source>warning</source>
-        <translation type="unfinished"></translation>
+        <translation>предупреждение</translation>
     </message>
     <message>
         <source>lesson %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>урок %1 (%2)</translation>
     </message>
     <message>
         <source>Checking lessons</source>
-        <translation type="unfinished"></translation>
+        <translation>Проверка уроков</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder; give the course folder (the content root).</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>%1 errors, %2 warnings.
-</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не папка; укажите папку курса (корневую папку курса).</translation>
     </message>
     <message>
         <source>check a course before class: files, pages, media, tests, rows</source>
-        <translation type="unfinished"></translation>
+        <translation>проверить курс перед занятием: файлы, страницы, медиа, тесты, строки</translation>
     </message>
     <message>
         <source>Walks the whole course in DIR the way the textbook&apos;s windows read it and reports
@@ -957,196 +1100,274 @@ Exit code 0 when there is no error (warnings allowed), 1 when there is one.
 
 Example: uchebnik-admin check /srv/course
 </source>
-        <translation type="unfinished"></translation>
+        <translation>Обходит весь курс в DIR так, как его читают окна учебника, и сообщает о каждой
+проблеме одной строкой: серьёзность, nn урока, дисциплина &gt; тема &gt; вид занятий,
+путь и что не так. Файлы уроков ищутся так же, как в учебнике (разделитель &quot;\&quot;,
+регистр букв не учитывается, если точного имени нет); у страниц проверяются
+кодировка и файлы, на которые они ссылаются; аудио и видео декодируются через
+GStreamer (параллельно, с запоминанием по пути, размеру и времени в файле кэша
+%1); тесты сверяются с kol_wo и файлом ответов;
+проверяются строки уроков, тем, студентов и журнала, которые окна пропустили бы.
+
+Код завершения 0, если ошибок нет (предупреждения допускаются), 1, если есть.
+
+  --json       по одному объекту JSON в строке с ключами severity, code
+               (постоянный), nn, path и message
+  --no-cache   декодировать все медиафайлы заново и не трогать кэш
+
+Пример: uchebnik-admin check /srv/course
+</translation>
     </message>
     <message>
         <source>picture</source>
-        <translation type="unfinished"></translation>
+        <translation>рисунок</translation>
     </message>
     <message>
         <source>style sheet</source>
-        <translation type="unfinished"></translation>
+        <translation>таблица стилей</translation>
     </message>
     <message>
         <source>script</source>
-        <translation type="unfinished"></translation>
+        <translation>сценарий</translation>
     </message>
     <message>
         <source>frame</source>
-        <translation type="unfinished"></translation>
+        <translation>фрейм</translation>
     </message>
     <message>
         <source>link</source>
-        <translation type="unfinished"></translation>
+        <translation>ссылка</translation>
     </message>
     <message>
         <source>embedded file</source>
-        <translation type="unfinished"></translation>
+        <translation>встроенный файл</translation>
     </message>
     <message>
         <source>sound</source>
-        <translation type="unfinished"></translation>
+        <translation>звук</translation>
     </message>
     <message>
         <source>video</source>
-        <translation type="unfinished"></translation>
+        <translation>видео</translation>
     </message>
     <message>
         <source>media file</source>
-        <translation type="unfinished"></translation>
+        <translation>медиафайл</translation>
     </message>
     <message>
         <source>linked file</source>
-        <translation type="unfinished"></translation>
+        <translation>связанный файл</translation>
+    </message>
+    <message numerus="yes">
+        <source>no right answer for questions %1: the key line is missing, empty or holds no capital A-E (the key has %n lines)</source>
+        <translation>
+            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строка)</numerusform>
+            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строки)</numerusform>
+            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строк)</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the answer key has %n lines beyond kol_wo %1, which no question reads</source>
+        <translation>
+            <numerusform>в файле ответов %n строка сверх kol_wo %1, её не читает ни один вопрос</numerusform>
+            <numerusform>в файле ответов %n строки сверх kol_wo %1, их не читает ни один вопрос</numerusform>
+            <numerusform>в файле ответов %n строк сверх kol_wo %1, их не читает ни один вопрос</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n journal rows name no lesson (nn_uroka is empty); the journal window hides them</source>
+        <translation>
+            <numerusform>%n строка журнала не указывает урок (nn_uroka пусто); окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала не указывают урок (nn_uroka пусто); окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала не указывают урок (nn_uroka пусто); окно журнала их не показывает</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n journal rows name lesson %1, and no lesson has n_uroka %1; the journal window hides them</source>
+        <translation>
+            <numerusform>%n строка журнала указывает урок %1, а урока с n_uroka %1 нет; окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала указывают урок %1, а урока с n_uroka %1 нет; окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала указывают урок %1, а урока с n_uroka %1 нет; окно журнала их не показывает</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n journal rows belong to student %1, who is not in table fio_student; the journal window hides them</source>
+        <translation>
+            <numerusform>%n строка журнала принадлежит студенту %1, которого нет в таблице fio_student; окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала принадлежат студенту %1, которого нет в таблице fio_student; окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала принадлежат студенту %1, которого нет в таблице fio_student; окно журнала их не показывает</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2.
+</source>
+        <translation>%1, %2.
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n errors</source>
+        <translation>
+            <numerusform>%n ошибка</numerusform>
+            <numerusform>%n ошибки</numerusform>
+            <numerusform>%n ошибок</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n warnings</source>
+        <translation>
+            <numerusform>%n предупреждение</numerusform>
+            <numerusform>%n предупреждения</numerusform>
+            <numerusform>%n предупреждений</numerusform>
+        </translation>
     </message>
 </context>
 <context>
     <name>DemoCourseWriter</name>
     <message>
         <source>Cannot prepare &quot;%1&quot;: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся подготовить &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Cannot write the demo course (%1): %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать демонстрационный курс (%1): %2</translation>
     </message>
     <message>
         <source>Cannot create folder %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать папку %1</translation>
     </message>
     <message>
         <source>Cannot read built-in file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся прочитать встроенный файл %1</translation>
     </message>
     <message>
         <source>Cannot write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать %1: %2</translation>
     </message>
     <message>
         <source>No folder given for the demo course</source>
-        <translation type="unfinished"></translation>
+        <translation>Не указана папка для демонстрационного курса</translation>
     </message>
     <message>
         <source>%1 is not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — не папка</translation>
     </message>
     <message>
         <source>%1 already holds a course store (%2); choose an empty folder</source>
-        <translation type="unfinished"></translation>
+        <translation>В %1 уже есть база курса (%2); выберите пустую папку</translation>
     </message>
     <message>
         <source>The demo course files are missing from this build</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой сборке нет файлов демонстрационного курса</translation>
     </message>
     <message>
         <source>The demo test folder is missing from this build</source>
-        <translation type="unfinished"></translation>
+        <translation>В этой сборке нет папки демонстрационного теста</translation>
     </message>
     <message>
         <source>Cannot write the demo course: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать демонстрационный курс: %1</translation>
     </message>
 </context>
 <context>
     <name>LegacyImport</name>
     <message>
         <source>The folder &quot;%1&quot; holds table %2 more than once (%3); keep one of them.</source>
-        <translation type="unfinished"></translation>
+        <translation>В папке &quot;%1&quot; таблица %2 есть несколько раз (%3); оставьте одну из них.</translation>
     </message>
     <message>
         <source>The folder &quot;%1&quot; is not a complete course folder: table %2 is missing. Copy the whole course folder, with every .db and .mb file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка &quot;%1&quot; — неполная папка курса: нет таблицы %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
     </message>
     <message>
         <source>The folder &quot;%1&quot; is not a complete course folder: tables %2 are missing. Copy the whole course folder, with every .db and .mb file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папка &quot;%1&quot; — неполная папка курса: нет таблиц %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; has none of the fields of %2 (%3); is it the right file?</source>
-        <translation type="unfinished"></translation>
+        <translation>В таблице &quot;%1&quot; нет ни одного поля таблицы %2 (%3); тот ли это файл?</translation>
     </message>
     <message>
         <source>table %1 has no field %2; it is left empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>в таблице %1 нет поля %2; оно остаётся пустым.</translation>
     </message>
     <message>
         <source>table %1: field %2 not used by the textbook, not imported.</source>
-        <translation type="unfinished"></translation>
+        <translation>таблица %1: поле %2 учебником не используется и не импортируется.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot;, record %2, field %3 (%4): %5.</source>
-        <translation type="unfinished"></translation>
+        <translation>Таблица &quot;%1&quot;, запись %2, поле %3 (%4): %5.</translation>
     </message>
     <message>
         <source>%1 is not a whole number</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — не целое число</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не целое число</translation>
     </message>
     <message>
         <source>the textbook needs a whole number here</source>
-        <translation type="unfinished"></translation>
+        <translation>здесь учебнику нужно целое число</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a date (DD.MM.YYYY)</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не дата (ДД.ММ.ГГГГ)</translation>
     </message>
     <message>
         <source>the textbook needs a date here</source>
-        <translation type="unfinished"></translation>
+        <translation>здесь учебнику нужна дата</translation>
     </message>
     <message>
         <source>the value is not a valid date</source>
-        <translation type="unfinished"></translation>
+        <translation>значение — недопустимая дата</translation>
     </message>
     <message>
         <source>students %1 share one password; the sign-in finds the first of them only. Give them their own with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>у студентов %1 один и тот же пароль; при регистрации учебник находит только первого из них. Задайте им собственные пароли командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>The passwords could not be hashed: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удалось захешировать пароли: %1.</translation>
     </message>
     <message>
         <source>Cannot write table %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать таблицу %1: %2</translation>
     </message>
     <message>
         <source>The course folder &quot;%1&quot; does not exist or is not a folder; give the folder that holds the .db tables.</source>
-        <translation type="unfinished"></translation>
+        <translation>Папки курса &quot;%1&quot; нет, или это не папка; укажите папку, в которой лежат таблицы .db.</translation>
     </message>
     <message>
         <source>Code page %1 is not known to this system; give one such as 1251 or 866.</source>
-        <translation type="unfinished"></translation>
+        <translation>Кодовая страница %1 этой системе неизвестна; укажите, например, 1251 или 866.</translation>
     </message>
     <message>
         <source>table %1 names no code page; its text was read as %2 (give --codepage if that is wrong).</source>
-        <translation type="unfinished"></translation>
+        <translation>в таблице %1 не указана кодовая страница; её текст прочитан как %2 (если это неверно, задайте --codepage).</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; names code page %2, which this system cannot convert; give the right one with --codepage.</source>
-        <translation type="unfinished"></translation>
+        <translation>В таблице &quot;%1&quot; указана кодовая страница %2, которую эта система не умеет преобразовывать; задайте правильную в --codepage.</translation>
     </message>
     <message numerus="yes">
         <source>table %1: %n bytes are not text of code page %2 and were replaced by � (give --codepage if the code page is wrong).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>таблица %1: %n байт не является текстом в кодовой странице %2 и заменён на � (если кодовая страница неверна, задайте --codepage).</numerusform>
+            <numerusform>таблица %1: %n байта не являются текстом в кодовой странице %2 и заменены на � (если кодовая страница неверна, задайте --codepage).</numerusform>
+            <numerusform>таблица %1: %n байт не являются текстом в кодовой странице %2 и заменены на � (если кодовая страница неверна, задайте --codepage).</numerusform>
         </translation>
     </message>
     <message>
         <source>Cannot write the new store: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать новую базу: %1</translation>
     </message>
     <message numerus="yes">
         <source>%n lessons name a file or test folder that is not in &quot;%1&quot;.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n урок ссылается на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
+            <numerusform>%n урока ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
+            <numerusform>%n уроков ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
         </translation>
     </message>
 </context>
@@ -1154,292 +1375,292 @@ Example: uchebnik-admin check /srv/course
     <name>LegacyTables</name>
     <message>
         <source>Code page %1 is not known to this system; give one such as 1251 or 866 with --codepage.</source>
-        <translation type="unfinished"></translation>
+        <translation>Кодовая страница %1 этой системе неизвестна; задайте в --codepage, например, 1251 или 866.</translation>
     </message>
     <message>
         <source>alpha</source>
-        <translation type="unfinished"></translation>
+        <translation>строка</translation>
     </message>
     <message>
         <source>date</source>
-        <translation type="unfinished"></translation>
+        <translation>дата</translation>
     </message>
     <message>
         <source>short</source>
-        <translation type="unfinished"></translation>
+        <translation>короткое целое</translation>
     </message>
     <message>
         <source>long integer</source>
-        <translation type="unfinished"></translation>
+        <translation>длинное целое</translation>
     </message>
     <message>
         <source>money</source>
-        <translation type="unfinished"></translation>
+        <translation>денежное</translation>
     </message>
     <message>
         <source>number</source>
-        <translation type="unfinished"></translation>
+        <translation>число</translation>
     </message>
     <message>
         <source>logical</source>
-        <translation type="unfinished"></translation>
+        <translation>логическое</translation>
     </message>
     <message>
         <source>memo</source>
-        <translation type="unfinished"></translation>
+        <translation>memo</translation>
     </message>
     <message>
         <source>binary</source>
-        <translation type="unfinished"></translation>
+        <translation>двоичное</translation>
     </message>
     <message>
         <source>formatted memo</source>
-        <translation type="unfinished"></translation>
+        <translation>форматированное memo</translation>
     </message>
     <message>
         <source>graphic</source>
-        <translation type="unfinished"></translation>
+        <translation>графическое</translation>
     </message>
     <message>
         <source>time</source>
-        <translation type="unfinished"></translation>
+        <translation>время</translation>
     </message>
     <message>
         <source>timestamp</source>
-        <translation type="unfinished"></translation>
+        <translation>дата и время</translation>
     </message>
     <message>
         <source>autoincrement</source>
-        <translation type="unfinished"></translation>
+        <translation>автоинкремент</translation>
     </message>
     <message>
         <source>bytes</source>
-        <translation type="unfinished"></translation>
+        <translation>байты</translation>
     </message>
     <message>
         <source>unknown</source>
-        <translation type="unfinished"></translation>
+        <translation>неизвестный тип</translation>
     </message>
     <message numerus="yes">
         <source>the file is too short to be a Paradox table (%n bytes)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>файл слишком короткий для таблицы Paradox (%n байт)</numerusform>
+            <numerusform>файл слишком короткий для таблицы Paradox (%n байта)</numerusform>
+            <numerusform>файл слишком короткий для таблицы Paradox (%n байт)</numerusform>
         </translation>
     </message>
     <message>
         <source>it is not a Paradox data table (file type %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>это не таблица данных Paradox (тип файла %1)</translation>
     </message>
     <message>
         <source>the header names an unknown file version (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>в заголовке указана неизвестная версия файла (%1)</translation>
     </message>
     <message>
         <source>the header names an unknown block size (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>в заголовке указан неизвестный размер блока (%1)</translation>
     </message>
     <message>
         <source>the header names an impossible record size (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>в заголовке указан невозможный размер записи (%1)</translation>
     </message>
     <message>
         <source>the header names an impossible number of fields (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>в заголовке указано невозможное число полей (%1)</translation>
     </message>
     <message>
         <source>the header names an impossible header size (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>в заголовке указан невозможный размер заголовка (%1)</translation>
     </message>
     <message>
         <source>the file ends inside its header (truncated: %1 of %2 header bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>файл обрывается внутри заголовка (обрезан: есть %1 из %2 байт заголовка)</translation>
     </message>
     <message>
         <source>the header is shorter than its version requires</source>
-        <translation type="unfinished"></translation>
+        <translation>заголовок короче, чем требует его версия</translation>
     </message>
     <message>
         <source>the table is encrypted (password-protected); remove its password in Paradox and copy the folder again</source>
-        <translation type="unfinished"></translation>
+        <translation>таблица зашифрована (защищена паролем); снимите пароль в Paradox и скопируйте папку заново</translation>
     </message>
     <message>
         <source>the field list does not fit in the header</source>
-        <translation type="unfinished"></translation>
+        <translation>список полей не помещается в заголовок</translation>
     </message>
     <message>
         <source>field %1 has an unknown type (0x%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>у поля %1 неизвестный тип (0x%2)</translation>
     </message>
     <message>
         <source>field %1 (%2) has an impossible length (%3)</source>
-        <translation type="unfinished"></translation>
+        <translation>у поля %1 (%2) невозможная длина (%3)</translation>
     </message>
     <message>
         <source>the fields take %1 bytes but the header says a record has %2</source>
-        <translation type="unfinished"></translation>
+        <translation>поля занимают байт: %1, а по заголовку в записи их %2</translation>
     </message>
     <message>
         <source>the name of field %1 does not end inside the header</source>
-        <translation type="unfinished"></translation>
+        <translation>имя поля %1 не заканчивается внутри заголовка</translation>
     </message>
     <message>
         <source>field %1 has no name</source>
-        <translation type="unfinished"></translation>
+        <translation>у поля %1 нет имени</translation>
     </message>
     <message numerus="yes">
         <source>the header says %n records but the table has no data blocks</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>по заголовку в таблице %n запись, но блоков данных в ней нет</numerusform>
+            <numerusform>по заголовку в таблице %n записи, но блоков данных в ней нет</numerusform>
+            <numerusform>по заголовку в таблице %n записей, но блоков данных в ней нет</numerusform>
         </translation>
     </message>
     <message>
         <source>the block chain names block %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>цепочка блоков ссылается на блок %1 из %2</translation>
     </message>
     <message>
         <source>the block chain loops back to block %1</source>
-        <translation type="unfinished"></translation>
+        <translation>цепочка блоков замыкается на блок %1</translation>
     </message>
     <message>
         <source>data block %1 lies past the end of the file (truncated at %2 bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>блок данных %1 лежит за концом файла (файл обрезан, размер в байтах: %2)</translation>
     </message>
     <message>
         <source>data block %1 has an impossible fill (%2 bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>у блока данных %1 невозможное заполнение (в байтах: %2)</translation>
     </message>
     <message>
         <source>the header says %1 records but the data blocks hold %2</source>
-        <translation type="unfinished"></translation>
+        <translation>записей по заголовку: %1, а в блоках данных: %2</translation>
     </message>
     <message numerus="yes">
         <source>the memo file has no valid header (%n bytes)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>у файла memo нет допустимого заголовка (%n байт)</numerusform>
+            <numerusform>у файла memo нет допустимого заголовка (%n байта)</numerusform>
+            <numerusform>у файла memo нет допустимого заголовка (%n байт)</numerusform>
         </translation>
     </message>
     <message>
         <source>record %1, field %2</source>
-        <translation type="unfinished"></translation>
+        <translation>запись %1, поле %2</translation>
     </message>
     <message>
         <source>the memo of %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>текст memo (%1) %2</translation>
     </message>
     <message>
         <source>points outside the memo file</source>
-        <translation type="unfinished"></translation>
+        <translation>указывает за пределы файла memo</translation>
     </message>
     <message>
         <source>points to a memo block in an impossible way</source>
-        <translation type="unfinished"></translation>
+        <translation>указывает на блок memo невозможным образом</translation>
     </message>
     <message>
         <source>has another length in the memo file</source>
-        <translation type="unfinished"></translation>
+        <translation>имеет в файле memo другую длину</translation>
     </message>
     <message>
         <source>runs past the end of the memo file (truncated)</source>
-        <translation type="unfinished"></translation>
+        <translation>выходит за конец файла memo (файл обрезан)</translation>
     </message>
     <message>
         <source>points outside its memo block</source>
-        <translation type="unfinished"></translation>
+        <translation>указывает за пределы своего блока memo</translation>
     </message>
     <message>
         <source>points to a block that holds no memo</source>
-        <translation type="unfinished"></translation>
+        <translation>указывает на блок, в котором нет memo</translation>
     </message>
     <message>
         <source>Cannot read %1 &quot;%2&quot;: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся прочитать %1 &quot;%2&quot;: %3.</translation>
     </message>
     <message>
         <source>table</source>
         <comment>Cannot read %1</comment>
-        <translation type="unfinished"></translation>
+        <translation>таблицу</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; is damaged: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Таблица &quot;%1&quot; повреждена: %2.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; has memo fields but its memo file (.mb) is missing; copy it next to the table.</source>
-        <translation type="unfinished"></translation>
+        <translation>В таблице &quot;%1&quot; есть поля memo, но нет её файла memo (.mb); скопируйте его рядом с таблицей.</translation>
     </message>
     <message>
         <source>memo file</source>
         <comment>Cannot read %1</comment>
-        <translation type="unfinished"></translation>
+        <translation>файл memo</translation>
     </message>
     <message>
         <source>Memo file &quot;%1&quot; of table &quot;%2&quot; is damaged: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Файл memo &quot;%1&quot; таблицы &quot;%2&quot; повреждён: %3.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; cannot be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Таблицу &quot;%1&quot; не удаётся прочитать: %2.</translation>
     </message>
     <message>
         <source>reading did not end within %1 s, the table is probably damaged</source>
-        <translation type="unfinished"></translation>
+        <translation>чтение не закончилось за %1 с, таблица, вероятно, повреждена</translation>
     </message>
     <message>
         <source>the table library failed on it (signal %1), the table is probably damaged</source>
-        <translation type="unfinished"></translation>
+        <translation>библиотека таблиц на ней аварийно завершилась (сигнал %1), таблица, вероятно, повреждена</translation>
     </message>
     <message>
         <source>it yields more data than a course table can hold</source>
-        <translation type="unfinished"></translation>
+        <translation>она даёт больше данных, чем может вместить таблица курса</translation>
     </message>
     <message>
         <source>no reader process could be started (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>не удалось запустить процесс чтения (%1)</translation>
     </message>
     <message>
         <source>the reader&apos;s answer is cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>ответ процесса чтения оборван</translation>
     </message>
     <message>
         <source>the reader&apos;s answer is garbled</source>
-        <translation type="unfinished"></translation>
+        <translation>ответ процесса чтения искажён</translation>
     </message>
     <message>
         <source>the reader stopped early (exit code %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>процесс чтения завершился раньше времени (код завершения %1)</translation>
     </message>
 </context>
 <context>
     <name>MediaProbe</name>
     <message>
         <source>not a medium</source>
-        <translation type="unfinished"></translation>
+        <translation>не медиафайл</translation>
     </message>
     <message>
         <source>a GStreamer plug-in is missing: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>нет модуля GStreamer: %1</translation>
     </message>
     <message>
         <source>no answer within %1 s</source>
-        <translation type="unfinished"></translation>
+        <translation>нет ответа за %1 с</translation>
     </message>
     <message>
         <source>cannot be decoded</source>
-        <translation type="unfinished"></translation>
+        <translation>не удаётся декодировать</translation>
     </message>
     <message>
         <source>it holds neither sound nor picture</source>
-        <translation type="unfinished"></translation>
+        <translation>в нём нет ни звука, ни изображения</translation>
     </message>
     <message>
         <source>no such file</source>
-        <translation type="unfinished"></translation>
+        <translation>такого файла нет</translation>
     </message>
 </context>
 <context>
@@ -1453,89 +1674,89 @@ Example: uchebnik-admin check /srv/course
     <name>PasswordInput</name>
     <message>
         <source>The password is longer than %1 bytes; choose a shorter one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль длиннее %1 байт; выберите пароль короче.</translation>
     </message>
     <message>
         <source>The password is empty, and an empty password lets nobody sign in; give a password on standard input.</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароль пуст, а с пустым паролем никто не сможет зарегистрироваться; передайте пароль на стандартный ввод.</translation>
     </message>
     <message>
         <source>New password: </source>
-        <translation type="unfinished"></translation>
+        <translation>Новый пароль: </translation>
     </message>
     <message>
         <source>Repeat the password: </source>
-        <translation type="unfinished"></translation>
+        <translation>Повторите пароль: </translation>
     </message>
     <message>
         <source>The two passwords differ; nothing was changed. Run the command again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Пароли не совпадают; ничего не изменено. Запустите команду ещё раз.</translation>
     </message>
     <message>
         <source>No password on standard input; type it, or pipe it in, one line.</source>
-        <translation type="unfinished"></translation>
+        <translation>На стандартном вводе нет пароля; введите его или передайте через канал одной строкой.</translation>
     </message>
 </context>
 <context>
     <name>StoreFile</name>
     <message>
         <source>There is no course store in &quot;%1&quot; (no %2). Create one with &quot;uchebnik-admin init %1&quot; or &quot;uchebnik-admin import SRC %1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>В &quot;%1&quot; нет базы курса (нет файла %2). Создайте её командой &quot;uchebnik-admin init %1&quot; или &quot;uchebnik-admin import SRC %1&quot;.</translation>
     </message>
     <message>
         <source>The store &quot;%1&quot; is not a complete course store: it has no table %2. Make a new one with &quot;uchebnik-admin init&quot; or &quot;import&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>База &quot;%1&quot; — неполная база курса: в ней нет таблицы %2. Создайте новую командой &quot;uchebnik-admin init&quot; или &quot;import&quot;.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; already holds a course store (%2); it is never replaced. Choose another folder, or move the store away first.</source>
-        <translation type="unfinished"></translation>
+        <translation>В &quot;%1&quot; уже есть база курса (%2); она никогда не заменяется. Выберите другую папку или сначала перенесите базу.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds %2, left over from an earlier store; a new store would take its contents. Remove that file first.</source>
-        <translation type="unfinished"></translation>
+        <translation>В &quot;%1&quot; лежит %2, оставшийся от прежней базы; новая база приняла бы его содержимое. Сначала удалите этот файл.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder; give the folder that is to hold the course store.</source>
-        <translation type="unfinished"></translation>
+        <translation>&quot;%1&quot; — не папка; укажите папку, в которой будет база курса.</translation>
     </message>
     <message>
         <source>Cannot create the folder &quot;%1&quot;; check the path and your rights there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся создать папку &quot;%1&quot;; проверьте путь и свои права в нём.</translation>
     </message>
     <message>
         <source>Cannot write in &quot;%1&quot;: %2. Check your rights there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся записать в &quot;%1&quot;: %2. Проверьте свои права в этой папке.</translation>
     </message>
     <message>
         <source>The new store &quot;%1&quot; could not be closed cleanly; nothing was changed in the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Новую базу &quot;%1&quot; не удалось корректно закрыть; в папке ничего не изменено.</translation>
     </message>
     <message>
         <source>Cannot put the new store in place as &quot;%1&quot;: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Не удаётся поставить новую базу на место под именем &quot;%1&quot;: %2.</translation>
     </message>
 </context>
 <context>
     <name>Students</name>
     <message>
         <source>student %1 already has the same password; the sign-in finds the first of them only, so give one of them another password with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>у студента %1 уже такой же пароль; при регистрации учебник находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>students %1 already have the same password; the sign-in finds the first of them only, so give one of them another password with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>у студентов %1 уже такой же пароль; при регистрации учебник находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>There is no student %1 in the store; &quot;uchebnik-admin students list&quot; shows the codes (kod_student).</source>
-        <translation type="unfinished"></translation>
+        <translation>В базе нет студента %1; коды студентов (kod_student) показывает &quot;uchebnik-admin students list&quot;.</translation>
     </message>
     <message>
         <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group.</source>
-        <translation type="unfinished"></translation>
+        <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa).</translation>
     </message>
     <message>
         <source>The student&apos;s name is empty; give it with --fio &quot;Surname Name&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>ФИО студента пусто; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
 </context>
 </TS>
