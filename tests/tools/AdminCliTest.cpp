@@ -3,6 +3,7 @@
 #include "LegacyFixture.h"
 #include "data/Passwords.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/support/ProgramLanguage.h"
 #include "tools/AdminTool.h"
 #include "tools/JournalExport.h"
 #include "tools/PasswordInput.h"
@@ -513,6 +514,7 @@ void AdminCliTest::theProgramItself()
     QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
     auto run = [&](const QStringList& args, const QByteArray& input) {
         QProcess p;
+        p.setProcessEnvironment(EnvironmentInLanguage(QStringLiteral("C.UTF-8")));
         p.start(program, args);
         p.write(input);
         p.closeWriteChannel();

@@ -3,6 +3,7 @@
 // and the all-or-nothing rule of every building command.
 #include "tests/support/AdminRun.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/support/ProgramLanguage.h"
 #include "tests/viewers/MediaFiles.h"
 #include "tools/AdminTool.h"
 #include "tools/MediaProbe.h"
@@ -541,6 +542,7 @@ void CourseToolsTest::progressBarOnATerminalOnly()
     Page1(f);
     const QString command = QStringLiteral(UC_ADMIN_PROGRAM " check '%1'").arg(f.root());
     QProcess terminal; // script(1) gives the program a terminal
+    terminal.setProcessEnvironment(EnvironmentInLanguage(QStringLiteral("C.UTF-8")));
     terminal.start(QStringLiteral("script"), {QStringLiteral("-qec"), command, QStringLiteral("/dev/null")});
     QVERIFY(terminal.waitForFinished(60000));
     QCOMPARE(terminal.exitCode(), 0);
@@ -548,6 +550,7 @@ void CourseToolsTest::progressBarOnATerminalOnly()
     QVERIFY2(shown.contains("\rChecking lessons [##############################] 1/1\r\033[K0 errors, 0 warnings."), shown.constData());
 
     QProcess pipe;
+    pipe.setProcessEnvironment(EnvironmentInLanguage(QStringLiteral("C.UTF-8")));
     pipe.start(QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("check"), f.root()});
     QVERIFY(pipe.waitForFinished(60000));
     QCOMPARE(pipe.readAllStandardError(), QByteArray("0 errors, 0 warnings.\n"));
@@ -766,7 +769,7 @@ void CourseToolsTest::aFailingCopyLeavesStoreAndFolderAsTheyWere()
         QVERIFY(chmod.waitForFinished() && chmod.exitCode() == 0);
         QVERIFY(QFile::setPermissions(src + QStringLiteral("/zametki/zakryto.txt"), QFileDevice::Permissions()));
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = EnvironmentInLanguage(QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
         p.setProcessEnvironment(env);
         p.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
