@@ -253,27 +253,6 @@ terminal it is asked twice without echo.
         <translation>выгрузить журнал в CSV</translation>
     </message>
     <message>
-        <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
-discipline, topic, kind, date (ISO 8601) and grade, one row per journal row
-that the journal window lists, to standard output or FILE.
-
-  --student KOD  only this student&apos;s rows
-  --output FILE  write FILE instead of standard output
-  --no-bom       leave out the byte order mark that tells spreadsheets the
-                 text is UTF-8
-</source>
-        <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами student, discipline,
-topic, kind, date (ISO 8601) и grade (студент, дисциплина, тема, вид занятий,
-дата, оценка), по строке на каждую строку журнала, которую показывает окно
-журнала, в стандартный вывод или в FILE.
-
-  --student KOD  только строки этого студента
-  --output FILE  записать в FILE вместо стандартного вывода
-  --no-bom       не писать метку порядка байтов, по которой электронные таблицы
-                 узнают текст в UTF-8
-</translation>
-    </message>
-    <message>
         <source>Usage: %1 COMMAND [ARGUMENTS]
 
 Administration of the electronic textbook&apos;s course store (DIR/uchebnik.sqlite).
@@ -361,6 +340,29 @@ Usage: %1 %3
         <translation>%1: %2
 Использование: %1 %3
 Подробнее: &quot;%1 %4 --help&quot;.
+</translation>
+    </message>
+    <message>
+        <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
+discipline, topic, kind, date (ISO 8601) and grade, one row per journal row
+that the journal window lists, to standard output or FILE. A cell that a
+spreadsheet would take for a formula (=, +, -, @ first) gets a &apos; in front.
+
+  --student KOD  only this student&apos;s rows
+  --output FILE  write FILE instead of standard output
+  --no-bom       leave out the byte order mark that tells spreadsheets the
+                 text is UTF-8
+</source>
+        <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами student, discipline,
+topic, kind, date (ISO 8601) и grade (студент, дисциплина, тема, вид занятий,
+дата, оценка), по строке на каждую строку журнала, которую показывает окно
+журнала, в стандартный вывод или в FILE. Перед значением клетки, которое
+электронная таблица приняла бы за формулу (начинается с =, +, -, @), ставится &apos;.
+
+  --student KOD  только строки этого студента
+  --output FILE  записать в FILE вместо стандартного вывода
+  --no-bom       не писать метку порядка байтов, по которой электронные таблицы
+                 узнают текст в UTF-8
 </translation>
     </message>
 </context>
@@ -1695,6 +1697,82 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>No password on standard input; type it, or pipe it in, one line.</source>
         <translation>На стандартном вводе нет пароля; введите его или передайте через канал одной строкой.</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>Where to write the report is missing: give --output FILE.html.</source>
+        <translation>Не указано, куда записать отчёт: задайте --output FILE.html.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Report on %n group(s) written to %1
+</source>
+        <translation>
+            <numerusform>Отчёт по %n группе записан в %1
+</numerusform>
+            <numerusform>Отчёт по %n группам записан в %1
+</numerusform>
+            <numerusform>Отчёт по %n группам записан в %1
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>write the results report of groups as an HTML page</source>
+        <translation>записать отчёт об успеваемости групп в виде страницы HTML</translation>
+    </message>
+    <message>
+        <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
+period: per group the last and best grade and attempts of each student on each
+test, the averages, the grade distribution of each test, how many students
+opened each lesson (lessons nobody opened are marked) and the visits per day;
+then the questions on the board that wait for an answer, oldest first. The page
+needs no network and no script and prints on A4.
+
+  --group G         a group, by kod_gruppa or name; repeat for several
+                    (default: every group)
+  --discipline KOD  only this discipline (a kod_disz); repeat for several
+  --from DATE       first day of the period, inclusive
+  --to DATE         last day of the period, inclusive
+                    (DATE: 2026-12-01 or the locale&apos;s short format)
+  --output FILE     the page to write
+</source>
+        <translation>Записывает одну самодостаточную страницу HTML на русском языке об успеваемости
+групп за период: по каждой группе последняя и лучшая оценка и число попыток
+каждого студента по каждому тесту, средние баллы, распределение оценок по
+каждому тесту, сколько студентов открывали каждый урок (уроки, которые никто
+не открывал, отмечены) и посещения по дням; затем вопросы на доске, ждущие
+ответа, начиная с самых старых. Странице не нужны ни сеть, ни сценарии, она
+печатается на A4.
+
+  --group G         группа по kod_gruppa или названию; для нескольких — повторить
+                    (по умолчанию — все группы)
+  --discipline KOD  только эта дисциплина (kod_disz); для нескольких — повторить
+  --from DATE       первый день периода включительно
+  --to DATE         последний день периода включительно
+                    (DATE: 2026-12-01 или краткий формат даты локали)
+  --output FILE     записываемая страница
+</translation>
+    </message>
+    <message>
+        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
+        <translation>В базе нет группы &quot;%1&quot;; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin students list DIR&quot;)</translation>
+    </message>
+    <message>
+        <source>There is no discipline %1 in the store; give a kod_disz</source>
+        <translation>В базе нет дисциплины %1; укажите kod_disz</translation>
+    </message>
+    <message>
+        <source>The period is empty: --from comes after --to</source>
+        <translation>Период пуст: --from позже --to</translation>
+    </message>
+    <message>
+        <source>%1: &quot;%2&quot; is not a date; write it as 2026-12-01 or as %3</source>
+        <translation>%1: &quot;%2&quot; — не дата; запишите её как 2026-12-01 или как %3</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2</source>
+        <translation>Не удаётся записать &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>

@@ -72,6 +72,7 @@ for f in /usr/bin/uchebnik /usr/bin/uchebnik-admin /usr/lib/$MULTIARCH/uchebnik/
          /usr/share/applications/uchebnik.desktop /usr/share/metainfo/org.example.uchebnik.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/uchebnik.svg /usr/share/icons/hicolor/48x48/apps/uchebnik.png \
          /usr/share/man/man1/uchebnik.1.gz /usr/share/man/man1/uchebnik-admin.1.gz \
+         /usr/share/man/ru/man1/uchebnik-admin.1.gz /usr/share/uchebnik/translations/uchebnik_ru.qm \
          /usr/share/doc/uchebnik/copyright /usr/share/doc/uchebnik/changelog.gz \
          /usr/share/doc/uchebnik/README.md /usr/share/doc/uchebnik/aliases.ini.example /usr/share/uchebnik/1.jpg; do
   grep -qx "$f" "$WORK/files" || fail "the package lacks $f"
@@ -110,6 +111,15 @@ check "the SVG icon shows the program's icon (RMSE ${rmse:-none})" awk -v e="${r
 out=$(/usr/bin/uchebnik-admin --version 2>&1)
 check "uchebnik-admin --version prints \"uchebnik-admin $VERSION\" (got \"$out\")" [ "$out" = "uchebnik-admin $VERSION" ]
 check "uchebnik-admin demo" /usr/bin/uchebnik-admin demo "$WORK/course"
+# The installed catalogue is found beside the program, and the Russian manual page by man.
+out=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=ru_RU.UTF-8 /usr/bin/uchebnik-admin --help 2>&1 | head -1)
+check "uchebnik-admin --help under a Russian locale reads Russian (got \"$out\")" \
+  [ "$out" = "Использование: uchebnik-admin COMMAND [ARGUMENTS]" ]
+out=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 /usr/bin/uchebnik-admin --help 2>&1 | head -1)
+check "uchebnik-admin --help under the C locale reads English (got \"$out\")" [ "$out" = "Usage: uchebnik-admin COMMAND [ARGUMENTS]" ]
+check "man -L ru finds the Russian page of uchebnik-admin" \
+  [ "$(man -L ru -w uchebnik-admin 2>/dev/null)" = /usr/share/man/ru/man1/uchebnik-admin.1.gz ]
+check "the Russian page reads Russian" bash -c "LC_ALL=C.UTF-8 man -L ru uchebnik-admin 2>/dev/null | grep -q '^ОПИСАНИЕ'"
 printf '[ZUR_MELA]\nPATH=%s\n' "$WORK/course" > "$WORK/aliases.ini"
 export UCHEBNIK_ALIASES="$WORK/aliases.ini"
 
