@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <mutex>
@@ -21,7 +22,7 @@ void InitSodium()
     static std::once_flag once;
     std::call_once(once, [] {
         if (sodium_init() < 0)
-            throw EDatabaseError(QStringLiteral("The password library cannot be initialised"));
+            throw EDatabaseError(QCoreApplication::translate("Passwords", "The password library cannot be initialised"));
     });
 }
 
@@ -99,7 +100,7 @@ PasswordHasher PasswordHasher::ForStore(const QSqlDatabase& db)
     h.memLimit_ = size_t(mem.toULongLong(&okMem));
     if (alg != QLatin1String("argon2id13") || h.salt_.size() != crypto_pwhash_SALTBYTES || !okOps || !okMem
         || h.opsLimit_ < crypto_pwhash_OPSLIMIT_MIN || h.memLimit_ < crypto_pwhash_MEMLIMIT_MIN)
-        throw EDatabaseError(QStringLiteral("The store %1 has no valid password salt in table %2")
+        throw EDatabaseError(QCoreApplication::translate("Passwords", "The store %1 has no valid password salt in table %2")
                                  .arg(db.databaseName(), MetaTable()));
     return h;
 }
@@ -107,9 +108,9 @@ PasswordHasher PasswordHasher::ForStore(const QSqlDatabase& db)
 QString PasswordHasher::Hash(const QString& password) const
 {
     if (password.isEmpty())
-        throw EDatabaseError(QStringLiteral("An empty password is never stored"));
+        throw EDatabaseError(QCoreApplication::translate("Passwords", "An empty password is never stored"));
     if (salt_.size() != crypto_pwhash_SALTBYTES)
-        throw EDatabaseError(QStringLiteral("The password hasher has no salt"));
+        throw EDatabaseError(QCoreApplication::translate("Passwords", "The password hasher has no salt"));
     InitSodium();
     QByteArray utf8 = password.toUtf8();
     unsigned char out[kHashBytes];
@@ -118,7 +119,7 @@ QString PasswordHasher::Hash(const QString& password) const
                                  crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(utf8.data(), size_t(utf8.size()));
     if (rc != 0)
-        throw EDatabaseError(QStringLiteral("Not enough memory to check the password"));
+        throw EDatabaseError(QCoreApplication::translate("Passwords", "Not enough memory to check the password"));
     const QString hex = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(out), sizeof out).toHex());
     sodium_memzero(out, sizeof out);
     return hex;
@@ -129,7 +130,7 @@ void PasswordHasher::RequireAcceptedStrength() const
     if (opsLimit_ >= MinOpsLimit && memLimit_ >= MinMemLimit)
         return;
     const QString mib = QString::number(double(memLimit_) / (1024.0 * 1024.0), 'g', 6);
-    throw EDatabaseError(QStringLiteral("The store's password hash parameters (Argon2id t=%1, m=%2 MiB) are below "
+    throw EDatabaseError(QCoreApplication::translate("Passwords", "The store's password hash parameters (Argon2id t=%1, m=%2 MiB) are below "
                                         "the accepted minimum (t >= %3, m >= %4 MiB); no new password is hashed "
                                         "with them. Passwords set earlier still sign in; a store made anew with "
                                         "\"uchebnik-admin init\" or \"import\" has sound values")

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 
+#include <QCoreApplication>
 #include <QSqlDriver>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ RowKey RowKey::Of(const QSqlDatabase& db)
     // The server: the hidden serial column of that name that every course table has.
     if (driver == QLatin1String("QPSQL"))
         return RowKey(QStringLiteral("rowid"), QStringLiteral(" IS NOT DISTINCT FROM "));
-    throw EDatabaseError(QStringLiteral("No hidden row key for the database driver %1").arg(driver));
+    throw EDatabaseError(QCoreApplication::translate("Session", "No hidden row key for the database driver %1").arg(driver));
 }
 
 bool RowKey::IsKeyColumn(const QString& name) const

@@ -5,6 +5,7 @@
 #include "data/Engine.h"
 #include "data/SqliteFunctions.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,14 +77,14 @@ QStringList ParseParams(const QString& text, const QString& alias, const QString
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? QString() : line.left(eq).trimmed();
         if (name.isEmpty())
-            throw EDatabaseError(QStringLiteral("Alias file %1, line %2: \"%3\" is not a parameter (NAME=value)")
+            throw EDatabaseError(QCoreApplication::translate("Session", "Alias file %1, line %2: \"%3\" is not a parameter (NAME=value)")
                                      .arg(file)
                                      .arg(number)
                                      .arg(line));
         lines << name + QLatin1Char('=') + line.mid(eq + 1).trimmed();
     }
     if (!found)
-        throw EDatabaseError(QStringLiteral("Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));
     // A folder alias lists its path first, whatever the file's order: the content root is
     // taken from the first line.
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -101,21 +102,21 @@ QStringList Params(const QString& alias)
     const QFileInfo info(file);
     if (!info.exists()) {
         if (!qEnvironmentVariableIsEmpty("UCHEBNIK_ALIASES"))
-            throw EDatabaseError(QStringLiteral("Alias file %1 not found (named by UCHEBNIK_ALIASES)").arg(file));
-        throw EDatabaseError(QStringLiteral("No alias file: neither %1 nor %2 exists (or set UCHEBNIK_ALIASES)")
+            throw EDatabaseError(QCoreApplication::translate("Session", "Alias file %1 not found (named by UCHEBNIK_ALIASES)").arg(file));
+        throw EDatabaseError(QCoreApplication::translate("Session", "No alias file: neither %1 nor %2 exists (or set UCHEBNIK_ALIASES)")
                                  .arg(UserAliasFile(), SystemAliasFile()));
     }
     // Checked before opening: a pipe or a device would block or never end.
     if (!info.isFile())
-        throw EDatabaseError(QStringLiteral("Alias file %1 is not a regular file").arg(file));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Alias file %1 is not a regular file").arg(file));
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        throw EDatabaseError(QStringLiteral("Cannot read alias file %1: %2").arg(file, f.errorString()));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Cannot read alias file %1: %2").arg(file, f.errorString()));
     const QByteArray bytes = f.read(MaxFileBytes + 1);
     if (f.error() != QFileDevice::NoError)
-        throw EDatabaseError(QStringLiteral("Cannot read alias file %1: %2").arg(file, f.errorString()));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Cannot read alias file %1: %2").arg(file, f.errorString()));
     if (bytes.size() > MaxFileBytes)
-        throw EDatabaseError(QStringLiteral("Alias file %1 is larger than %2 KiB; it is no alias file")
+        throw EDatabaseError(QCoreApplication::translate("Session", "Alias file %1 is larger than %2 KiB; it is no alias file")
                                  .arg(file)
                                  .arg(MaxFileBytes / 1024));
     return ParseParams(QString::fromUtf8(bytes), alias, file);
@@ -126,7 +127,7 @@ QString ContentRootOf(const QString& alias)
     const QStringList params = Params(alias);
     if (!params.isEmpty() && params.first().startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
         return params.first().mid(5);
-    throw EDatabaseError(QStringLiteral("Alias %1 has no PATH parameter (in %2)").arg(alias, AliasFile()));
+    throw EDatabaseError(QCoreApplication::translate("Session", "Alias %1 has no PATH parameter (in %2)").arg(alias, AliasFile()));
 }
 
 } // namespace aliases
@@ -287,7 +288,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
 {
     // The driver would silently create a missing file: check first.
     if (access != StoreAccess::Create && !QFileInfo(storeFile).isFile())
-        throw EDatabaseError(QStringLiteral("Course store %1 not found").arg(storeFile));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Course store %1 not found").arg(storeFile));
     Release(connectionName);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     if (!OpenedNames().contains(connectionName))
@@ -302,7 +303,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     db.setDatabaseName(storeFile);
     db.setConnectOptions(readOnly ? options + QStringLiteral(";QSQLITE_OPEN_READONLY") : options);
     if (!db.open())
-        Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+        Raise(db.lastError(), QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile));
     RegisterSqliteFunctions(db);
     QSqlQuery q(db);
     if (access == StoreAccess::Create) {
@@ -320,7 +321,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
                                    .arg(QString::fromLatin1(QUrl::toPercentEncoding(storeFile, "/"))));
             db.setConnectOptions(options + QStringLiteral(";QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
             if (!db.open())
-                Raise(db.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+                Raise(db.lastError(), QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile));
             RegisterSqliteFunctions(db);
             q = QSqlQuery(db);
         }
@@ -330,7 +331,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        Raise(q.lastError(), QStringLiteral("Cannot open course store %1").arg(storeFile));
+        Raise(q.lastError(), QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile));
     InstallBusyWait(db);
     return db;
 }
@@ -360,11 +361,11 @@ QSqlDatabase Connection(const QString& alias)
     const QString server = ServerOf(params);
     if (!server.isEmpty())
         return OpenServer(server, name,
-                          QStringLiteral("the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
+                          QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
     const QString root = aliases::ContentRootOf(alias);
     const QString store = StorePath(root);
     if (!QFileInfo(store).isFile())
-        throw EDatabaseError(QStringLiteral("Course store %1 not found (alias %2, PATH=%3 in %4)")
+        throw EDatabaseError(QCoreApplication::translate("Session", "Course store %1 not found (alias %2, PATH=%3 in %4)")
                                  .arg(store, alias, root, aliases::AliasFile()));
     return OpenStore(store, name, false);
 }
@@ -409,9 +410,9 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
     if (!parsed) {
         // libpq's message may quote a piece of the string, which may be a secret.
         PQfreemem(error);
-        throw EDatabaseError(QStringLiteral("%1 is not a valid libpq connection string or URI "
-                                            "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
-                                            "or postgresql://classroom/uchebnik)")
+        throw EDatabaseError(QCoreApplication::translate("Session", "%1 is not a valid libpq connection string or URI "
+                                                                    "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
+                                                                    "or postgresql://classroom/uchebnik)")
                                  .arg(source));
     }
     ServerAddress address;
@@ -428,10 +429,10 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
     }
     PQconninfoFree(parsed);
     if (password)
-        throw EDatabaseError(QStringLiteral("%1 holds a password; it is not used and must be removed. Keep the "
-                                            "password where libpq looks for it: ~/.pgpass (or the file named by "
-                                            "PGPASSFILE), or the connection service file (~/.pg_service.conf, "
-                                            "PGSERVICEFILE) with service=NAME in the connection string")
+        throw EDatabaseError(QCoreApplication::translate("Session", "%1 holds a password; it is not used and must be removed. Keep the "
+                                                                    "password where libpq looks for it: ~/.pgpass (or the file named by "
+                                                                    "PGPASSFILE), or the connection service file (~/.pg_service.conf, "
+                                                                    "PGSERVICEFILE) with service=NAME in the connection string")
                                  .arg(source));
     return address;
 }
@@ -466,7 +467,7 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
             db.setUserName(it.value());
         else {
             if (it.value().contains(QLatin1Char(';')))
-                throw EDatabaseError(QStringLiteral("%1: the value of %2 must not contain \";\"").arg(source, key));
+                throw EDatabaseError(QCoreApplication::translate("Session", "%1: the value of %2 must not contain \";\"").arg(source, key));
             named = named || key == QLatin1String("fallback_application_name");
             extra << key + QLatin1Char('=') + LibpqQuoted(it.value());
         }
@@ -481,7 +482,7 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
         reason.replace(QLatin1Char('\t'), QString());
         db = QSqlDatabase();
         Release(connectionName);
-        throw EDatabaseError(QStringLiteral("Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
+        throw EDatabaseError(QCoreApplication::translate("Session", "Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
     }
     return db;
 }

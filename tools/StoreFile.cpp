@@ -170,7 +170,7 @@ std::unique_ptr<StoreHandle> StoreHandle::Server(const QString& conninfo)
 {
     std::unique_ptr<StoreHandle> h(new StoreHandle);
     h->connection_ = NextConnectionName();
-    const QSqlDatabase db = db::OpenServer(conninfo, h->connection_, QStringLiteral("The --server connection string"));
+    const QSqlDatabase db = db::OpenServer(conninfo, h->connection_, StoreFile::tr("The --server connection string"));
     h->file_ = db::ParseServer(conninfo, QString()).Shown();
     return h;
 }

@@ -1700,6 +1700,29 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
 </context>
 <context>
+    <name>Passwords</name>
+    <message>
+        <source>The password library cannot be initialised</source>
+        <translation>Не удаётся инициализировать библиотеку паролей</translation>
+    </message>
+    <message>
+        <source>The store %1 has no valid password salt in table %2</source>
+        <translation>В базе %1 нет действительной соли паролей в таблице %2</translation>
+    </message>
+    <message>
+        <source>An empty password is never stored</source>
+        <translation>Пустой пароль не сохраняется</translation>
+    </message>
+    <message>
+        <source>The password hasher has no salt</source>
+        <translation>У хеширования паролей нет соли</translation>
+    </message>
+    <message>
+        <source>Not enough memory to check the password</source>
+        <translation>Недостаточно памяти для проверки пароля</translation>
+    </message>
+</context>
+<context>
     <name>Report</name>
     <message>
         <source>Where to write the report is missing: give --output FILE.html.</source>
@@ -1773,6 +1796,49 @@ needs no network and no script and prints on A4.
     <message>
         <source>Cannot write &quot;%1&quot;: %2</source>
         <translation>Не удаётся записать &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Session</name>
+    <message>
+        <source>No hidden row key for the database driver %1</source>
+        <translation>Для драйвера базы данных %1 нет скрытого ключа строк</translation>
+    </message>
+    <message>
+        <source>Alias file %1 not found (named by UCHEBNIK_ALIASES)</source>
+        <translation>Файл псевдонимов %1 не найден (указан в UCHEBNIK_ALIASES)</translation>
+    </message>
+    <message>
+        <source>No alias file: neither %1 nor %2 exists (or set UCHEBNIK_ALIASES)</source>
+        <translation>Нет файла псевдонимов: нет ни %1, ни %2 (или задайте UCHEBNIK_ALIASES)</translation>
+    </message>
+    <message>
+        <source>Cannot read alias file %1: %2</source>
+        <translation>Не удаётся прочитать файл псевдонимов %1: %2</translation>
+    </message>
+    <message>
+        <source>Alias file %1, line %2: &quot;%3&quot; is not a parameter (NAME=value)</source>
+        <translation>Файл псевдонимов %1, строка %2: &quot;%3&quot; — не параметр (ИМЯ=значение)</translation>
+    </message>
+    <message>
+        <source>Unknown database alias: %1 (no section [%1] in %2)</source>
+        <translation>Неизвестный псевдоним базы данных: %1 (в %2 нет раздела [%1])</translation>
+    </message>
+    <message>
+        <source>Alias %1 has no PATH parameter (in %2)</source>
+        <translation>У псевдонима %1 нет параметра PATH (в %2)</translation>
+    </message>
+    <message>
+        <source>Course store %1 not found</source>
+        <translation>База курса %1 не найдена</translation>
+    </message>
+    <message>
+        <source>Cannot open course store %1</source>
+        <translation>Не удаётся открыть базу курса %1</translation>
+    </message>
+    <message>
+        <source>Course store %1 not found (alias %2, PATH=%3 in %4)</source>
+        <translation>База курса %1 не найдена (псевдоним %2, PATH=%3 в %4)</translation>
     </message>
 </context>
 <context>
