@@ -117,9 +117,12 @@ check "uchebnik-admin --help under a Russian locale reads Russian (got \"$out\")
   [ "$out" = "Использование: uchebnik-admin COMMAND [ARGUMENTS]" ]
 out=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 /usr/bin/uchebnik-admin --help 2>&1 | head -1)
 check "uchebnik-admin --help under the C locale reads English (got \"$out\")" [ "$out" = "Usage: uchebnik-admin COMMAND [ARGUMENTS]" ]
+# Looked up in the package's own tree: an image that drops manual pages on install would hide it.
+MANROOT="$WORK/root/usr/share/man"
 check "man -L ru finds the Russian page of uchebnik-admin" \
-  [ "$(man -L ru -w uchebnik-admin 2>/dev/null)" = /usr/share/man/ru/man1/uchebnik-admin.1.gz ]
-check "the Russian page reads Russian" bash -c "LC_ALL=C.UTF-8 man -L ru uchebnik-admin 2>/dev/null | grep -q '^ОПИСАНИЕ'"
+  [ "$(MANPATH="$MANROOT" man -L ru -w uchebnik-admin 2>/dev/null)" = "$MANROOT/ru/man1/uchebnik-admin.1.gz" ]
+check "the Russian page reads Russian" \
+  bash -c "MANPATH='$MANROOT' LC_ALL=C.UTF-8 man -L ru uchebnik-admin 2>/dev/null | grep -q '^ОПИСАНИЕ'"
 printf '[ZUR_MELA]\nPATH=%s\n' "$WORK/course" > "$WORK/aliases.ini"
 export UCHEBNIK_ALIASES="$WORK/aliases.ini"
 
