@@ -352,6 +352,7 @@ QString Overview()
             s += QStringLiteral("  %1\n  %2 %3\n").arg(c.usage, QString(36, QLatin1Char(' ')), c.summary);
     }
     s += QStringLiteral("  %1 %2\n").arg(QStringLiteral("help [COMMAND]"), -36).arg(AdminTool::tr("this text, or a command's help"));
+    s += QStringLiteral("  %1 %2\n").arg(QStringLiteral("--version"), -36).arg(AdminTool::tr("the program's version"));
     s += AdminTool::tr("\n\"%1 COMMAND --help\" describes a command.\n"
                        "Exit codes: 0 done, 1 failed, 2 wrong use of the command line.\n")
              .arg(QLatin1String(kProgram));

@@ -365,6 +365,10 @@ topic, kind, date (ISO 8601) и grade (студент, дисциплина, т�
                  узнают текст в UTF-8
 </translation>
     </message>
+    <message>
+        <source>the program&apos;s version</source>
+        <translation>версия программы</translation>
+    </message>
 </context>
 <context>
     <name>CourseBuild</name>
