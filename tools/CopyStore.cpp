@@ -22,7 +22,7 @@ qint64 Count(const QSqlDatabase& db, const QString& table)
 {
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) || !q.next())
-        Raise(q, QStringLiteral("Cannot count the rows of %1").arg(table));
+        Raise(q, CopyStore::tr("Cannot count the rows of %1").arg(table));
     return q.value(0).toLongLong();
 }
 
@@ -36,7 +36,7 @@ int CopyRows(const QSqlDatabase& from, QSqlDatabase& to, const QString& table, c
     for (const QString& c : columns)
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
     if (!read.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), table, order)))
-        Raise(read, QStringLiteral("Cannot read table %1 of the workstation store").arg(table));
+        Raise(read, CopyStore::tr("Cannot read table %1 of the workstation store").arg(table));
     QStringList lower, marks;
     for (const QString& c : columns) {
         lower << c.toLower();
@@ -45,17 +45,17 @@ int CopyRows(const QSqlDatabase& from, QSqlDatabase& to, const QString& table, c
     QSqlQuery write(to);
     if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                            .arg(table.toLower(), lower.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        Raise(write, QStringLiteral("Cannot write table %1 on the server").arg(table));
+        Raise(write, CopyStore::tr("Cannot write table %1 on the server").arg(table));
     int rows = 0;
     while (read.next()) {
         for (int i = 0; i < columns.size(); ++i)
             write.bindValue(i, read.value(i));
         if (!write.exec())
-            Raise(write, QStringLiteral("Cannot copy row %1 of table %2").arg(rows + 1).arg(table));
+            Raise(write, CopyStore::tr("Cannot copy row %1 of table %2").arg(rows + 1).arg(table));
         ++rows;
     }
     if (read.lastError().isValid())
-        Raise(read, QStringLiteral("Cannot read table %1 of the workstation store").arg(table));
+        Raise(read, CopyStore::tr("Cannot read table %1 of the workstation store").arg(table));
     return rows;
 }
 
@@ -63,7 +63,7 @@ int CopyRows(const QSqlDatabase& from, QSqlDatabase& to, const QString& table, c
 
 CopyReport CopyStoreToServer(const QString& dir, const QString& server)
 {
-    db::ParseServer(server, QStringLiteral("The --server connection string")); // a password is refused first
+    db::ParseServer(server, CopyStore::tr("The --server connection string")); // a password is refused first
     CourseStore source(dir);
     const QSqlDatabase from = source.Db();
     StoreBuilder target(QString(), server, false);
@@ -80,7 +80,7 @@ CopyReport CopyStoreToServer(const QString& dir, const QString& server)
         if (!seq.exec(QStringLiteral("SELECT setval(pg_get_serial_sequence('%1', '%2'), coalesce(max(%2), 0) + 1, false) "
                                      "FROM %1")
                           .arg(t.name.toLower(), key)))
-            Raise(seq, QStringLiteral("Cannot set the row key of %1").arg(t.name));
+            Raise(seq, CopyStore::tr("Cannot set the row key of %1").arg(t.name));
         report.tables.append({t.name, rows});
     }
     const QString meta = QLatin1String(schema::MetaTable);
@@ -91,8 +91,8 @@ CopyReport CopyStoreToServer(const QString& dir, const QString& server)
         const qint64 want = Count(from, QLatin1Char('"') + c.table + QLatin1Char('"'));
         const qint64 got = Count(to, c.table.toLower());
         if (want != got || got != c.rows)
-            throw EToolError(QStringLiteral("Table %1: %2 rows in the workstation store, %3 on the server; nothing "
-                                            "was copied.")
+            throw EToolError(CopyStore::tr("Table %1: %2 rows in the workstation store, %3 on the server; nothing "
+                                           "was copied.")
                                  .arg(c.table)
                                  .arg(want)
                                  .arg(got));

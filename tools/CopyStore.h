@@ -1,7 +1,12 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+class CopyStore {
+    Q_DECLARE_TR_FUNCTIONS(CopyStore)
+};
 
 struct CopiedTable {
     QString table;

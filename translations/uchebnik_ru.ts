@@ -144,109 +144,24 @@
         </translation>
     </message>
     <message>
-        <source>create an empty course store in DIR</source>
-        <translation>создать пустую базу курса в DIR</translation>
-    </message>
-    <message>
-        <source>Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made
-when it does not exist. A folder that already holds a store is refused.
-
-  --kinds   also fill the lesson kinds of the demo course (1 Лекция,
-            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
-
-Example: uchebnik-admin init /srv/course --kinds
-</source>
-        <translation>Создаёт DIR/uchebnik.sqlite с одиннадцатью пустыми таблицами курса. Папка DIR
-создаётся, если её нет. Папка, в которой уже есть база курса, не принимается.
-
-  --kinds   заполнить также виды занятий демонстрационного курса (1 Лекция,
-            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
-
-Пример: uchebnik-admin init /srv/course --kinds
-</translation>
-    </message>
-    <message>
         <source>create the demo course in DIR</source>
         <translation>создать демонстрационный курс в DIR</translation>
-    </message>
-    <message>
-        <source>Creates the demo course in DIR: a store with specialities, groups, students,
-disciplines, topics and lessons, and the lesson files. A folder that already
-holds a store is refused.
-</source>
-        <translation>Создаёт в DIR демонстрационный курс: базу со специальностями, группами,
-студентами, дисциплинами, темами и уроками, а также файлы уроков. Папка,
-в которой уже есть база курса, не принимается.
-</translation>
     </message>
     <message>
         <source>import a legacy course folder (Paradox tables)</source>
         <translation>импортировать папку прежнего курса (таблицы Paradox)</translation>
     </message>
     <message>
-        <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
-.mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.
-DIR may be SRC itself; the legacy files are only read. Passwords are hashed on
-the way in. The store appears whole or not at all: a missing, damaged or
-encrypted table stops the import with the file&apos;s name, and no store is left.
-Lesson files are not copied.
-
-  --codepage N   read the text of every table in code page N (e.g. 1251, 866)
-                 instead of the one its header names
-</source>
-        <translation>Читает одиннадцать таблиц Paradox из папки курса SRC (файлы .db вместе с файлами
-memo .mb, имена в любом регистре) и записывает новую базу DIR/uchebnik.sqlite.
-DIR может совпадать с SRC; прежние файлы только читаются. Пароли хешируются при
-импорте. База появляется целиком или не появляется вовсе: отсутствующая,
-повреждённая или зашифрованная таблица останавливает импорт с именем файла,
-и базы не остаётся. Файлы уроков не копируются.
-
-  --codepage N   читать текст всех таблиц в кодовой странице N (например, 1251,
-                 866) вместо указанной в заголовке таблицы
-</translation>
-    </message>
-    <message>
         <source>list the students</source>
         <translation>список студентов</translation>
-    </message>
-    <message>
-        <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
-group name and whether a password is set (passwords are never shown).
-</source>
-        <translation>Выводит студентов базы в DIR через табуляцию: код, ФИО, код группы, название
-группы и задан ли пароль (сами пароли никогда не показываются).
-</translation>
     </message>
     <message>
         <source>add a student; password from standard input</source>
         <translation>добавить студента; пароль со стандартного ввода</translation>
     </message>
     <message>
-        <source>Adds a student with the next free code to the group KOD (a kod_gruppa). The
-password is read from standard input (asked twice, without echo, on a
-terminal) and stored as a hash. A warning says when another student has the
-same password: the sign-in finds the first of them only.
-</source>
-        <translation>Добавляет студента со следующим свободным кодом в группу KOD (код kod_gruppa).
-Пароль читается со стандартного ввода (на терминале запрашивается дважды,
-без отображения) и сохраняется в виде хеша. Если у другого студента такой же
-пароль, выводится предупреждение: при регистрации учебник находит только
-первого из них.
-</translation>
-    </message>
-    <message>
         <source>set a student&apos;s password from standard input</source>
         <translation>задать пароль студента со стандартного ввода</translation>
-    </message>
-    <message>
-        <source>Stores the hash of a new password for the student KOD_STUDENT. The password is
-read from standard input: one line, taken as it is (blanks count); on a
-terminal it is asked twice without echo.
-</source>
-        <translation>Сохраняет хеш нового пароля студента KOD_STUDENT. Пароль читается со
-стандартного ввода: одна строка, как есть (пробелы учитываются); на терминале
-он запрашивается дважды без отображения.
-</translation>
     </message>
     <message>
         <source>write the journal as CSV</source>
@@ -343,6 +258,146 @@ Usage: %1 %3
 </translation>
     </message>
     <message>
+        <source>the program&apos;s version</source>
+        <translation>версия программы</translation>
+    </message>
+    <message>
+        <source>Created the course schema on the server (%1) and the role %2.
+Students sign in with login roles that belong to it, e.g. in psql:
+  CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \password workstation1
+</source>
+        <translation>На сервере (%1) созданы схема курса и роль %2.
+Студенты регистрируются через входящие в неё роли входа, например, в psql:
+  CREATE ROLE workstation1 LOGIN IN ROLE %2;  затем  \password workstation1
+</translation>
+    </message>
+    <message>
+        <source>The server is missing: give --server CONNINFO.</source>
+        <translation>Не указан сервер: задайте --server CONNINFO.</translation>
+    </message>
+    <message>
+        <source>Copied %1 to the server (%2):
+</source>
+        <translation>%1 скопирована на сервер (%2):
+</translation>
+    </message>
+    <message>
+        <source>Every table&apos;s row count checked; the password salt came along, so the students keep their passwords.
+</source>
+        <translation>Число строк каждой таблицы проверено; соль паролей перенесена, так что пароли студентов остаются прежними.
+</translation>
+    </message>
+    <message>
+        <source>create an empty course store in DIR or on a server</source>
+        <translation>создать пустую базу курса в DIR или на сервере</translation>
+    </message>
+    <message>
+        <source>Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made
+when it does not exist. A folder that already holds a store is refused.
+
+  --kinds   also fill the lesson kinds of the demo course (1 Лекция,
+            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
+  --server CONNINFO  create the tables in an existing empty PostgreSQL database
+            instead (a libpq string or URI, no password in it), and the
+            role uchebnik_student that the school&apos;s login roles join. The
+            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or
+            ru_RU.UTF-8 ctype); another one is refused.
+
+Example: uchebnik-admin init /srv/course --kinds
+</source>
+        <translation>Создаёт DIR/uchebnik.sqlite с одиннадцатью пустыми таблицами курса. Папка DIR
+создаётся, если её нет. Папка, в которой уже есть база курса, не принимается.
+
+  --kinds   заполнить также виды занятий демонстрационного курса (1 Лекция,
+            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
+  --server CONNINFO  вместо этого создать таблицы в существующей пустой базе
+            данных PostgreSQL (строка libpq или URI, без пароля), а также роль
+            uchebnik_student, в которую входят роли входа школы. База данных
+            должна различать регистр кириллицы (UTF-8 с ctype C.UTF-8 или
+            ru_RU.UTF-8); другая не принимается.
+
+Пример: uchebnik-admin init /srv/course --kinds
+</translation>
+    </message>
+    <message>
+        <source>Creates the demo course in DIR: a store with specialities, groups, students,
+disciplines, topics and lessons, and the lesson files. A folder that already
+holds a store is refused.
+
+  --server CONNINFO  put the rows into that empty server database; DIR gets
+                     the lesson files only
+</source>
+        <translation>Создаёт в DIR демонстрационный курс: базу со специальностями, группами,
+студентами, дисциплинами, темами и уроками, а также файлы уроков. Папка,
+в которой уже есть база курса, не принимается.
+
+  --server CONNINFO  записать строки в эту пустую базу данных на сервере;
+                     в DIR попадают только файлы уроков
+</translation>
+    </message>
+    <message>
+        <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
+.mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.
+DIR may be SRC itself; the legacy files are only read. Passwords are hashed on
+the way in. The store appears whole or not at all: a missing, damaged or
+encrypted table stops the import with the file&apos;s name, and no store is left.
+Lesson files are not copied.
+
+  --codepage N   read the text of every table in code page N (e.g. 1251, 866)
+                 instead of the one its header names
+  --server CONNINFO  write the rows into that empty server database instead
+                 of DIR/uchebnik.sqlite
+</source>
+        <translation>Читает одиннадцать таблиц Paradox из папки курса SRC (файлы .db вместе с файлами
+memo .mb, имена в любом регистре) и записывает новую базу DIR/uchebnik.sqlite.
+DIR может совпадать с SRC; прежние файлы только читаются. Пароли хешируются при
+импорте. База появляется целиком или не появляется вовсе: отсутствующая,
+повреждённая или зашифрованная таблица останавливает импорт с именем файла,
+и базы не остаётся. Файлы уроков не копируются.
+
+  --codepage N   читать текст всех таблиц в кодовой странице N (например, 1251,
+                 866) вместо указанной в заголовке таблицы
+  --server CONNINFO  записать строки в эту пустую базу данных на сервере
+                 вместо DIR/uchebnik.sqlite
+</translation>
+    </message>
+    <message>
+        <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
+group name and whether a password is set (passwords are never shown).
+With --server CONNINFO, those of the server database.
+</source>
+        <translation>Выводит студентов базы в DIR через табуляцию: код, ФИО, код группы, название
+группы и задан ли пароль (сами пароли никогда не показываются).
+С --server CONNINFO — студентов базы данных на сервере.
+</translation>
+    </message>
+    <message>
+        <source>Adds a student with the next free code to the group KOD (a kod_gruppa). The
+password is read from standard input (asked twice, without echo, on a
+terminal) and stored as a hash. A warning says when another student has the
+same password: the sign-in finds the first of them only. With --server
+CONNINFO in place of DIR, in the server database.
+</source>
+        <translation>Добавляет студента со следующим свободным кодом в группу KOD (код kod_gruppa).
+Пароль читается со стандартного ввода (на терминале запрашивается дважды,
+без отображения) и сохраняется в виде хеша. Если у другого студента такой же
+пароль, выводится предупреждение: при регистрации учебник находит только
+первого из них. С --server CONNINFO вместо DIR — в базе данных на сервере.
+</translation>
+    </message>
+    <message>
+        <source>Stores the hash of a new password for the student KOD_STUDENT. The password is
+read from standard input: one line, taken as it is (blanks count); on a
+terminal it is asked twice without echo. With --server CONNINFO in place of
+DIR, in the server database.
+</source>
+        <translation>Сохраняет хеш нового пароля студента KOD_STUDENT. Пароль читается со
+стандартного ввода: одна строка, как есть (пробелы учитываются); на терминале
+он запрашивается дважды без отображения. С --server CONNINFO вместо DIR —
+в базе данных на сервере.
+</translation>
+    </message>
+    <message>
         <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
 discipline, topic, kind, date (ISO 8601) and grade, one row per journal row
 that the journal window lists, to standard output or FILE. A cell that a
@@ -352,6 +407,7 @@ spreadsheet would take for a formula (=, +, -, @ first) gets a &apos; in front.
   --output FILE  write FILE instead of standard output
   --no-bom       leave out the byte order mark that tells spreadsheets the
                  text is UTF-8
+  --server CONNINFO  in place of DIR: the journal of the server database
 </source>
         <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами student, discipline,
 topic, kind, date (ISO 8601) и grade (студент, дисциплина, тема, вид занятий,
@@ -363,11 +419,57 @@ topic, kind, date (ISO 8601) и grade (студент, дисциплина, т�
   --output FILE  записать в FILE вместо стандартного вывода
   --no-bom       не писать метку порядка байтов, по которой электронные таблицы
                  узнают текст в UTF-8
+  --server CONNINFO  вместо DIR: журнал базы данных на сервере
 </translation>
     </message>
     <message>
-        <source>the program&apos;s version</source>
-        <translation>версия программы</translation>
+        <source>copy a workstation store to a server</source>
+        <translation>скопировать базу рабочего места на сервер</translation>
+    </message>
+    <message>
+        <source>Creates the course schema in the empty server database CONNINFO (a libpq string
+or URI, no password in it; a database with any course table is refused) and
+copies DIR/uchebnik.sqlite into it in one transaction, the password salt
+included, so students keep their passwords. Every table&apos;s row count is checked
+before the copy is committed.
+</source>
+        <translation>Создаёт схему курса в пустой базе данных на сервере CONNINFO (строка libpq или
+URI, без пароля; база данных, в которой есть хоть одна таблица курса, не
+принимается) и копирует в неё DIR/uchebnik.sqlite одной транзакцией вместе
+с солью паролей, так что пароли студентов остаются прежними. Перед фиксацией
+копии проверяется число строк каждой таблицы.
+</translation>
+    </message>
+</context>
+<context>
+    <name>CopyStore</name>
+    <message>
+        <source>Cannot count the rows of %1</source>
+        <translation>Не удаётся посчитать строки %1</translation>
+    </message>
+    <message>
+        <source>Cannot read table %1 of the workstation store</source>
+        <translation>Не удаётся прочитать таблицу %1 базы рабочего места</translation>
+    </message>
+    <message>
+        <source>Cannot write table %1 on the server</source>
+        <translation>Не удаётся записать таблицу %1 на сервере</translation>
+    </message>
+    <message>
+        <source>Cannot copy row %1 of table %2</source>
+        <translation>Не удаётся скопировать строку %1 таблицы %2</translation>
+    </message>
+    <message>
+        <source>The --server connection string</source>
+        <translation>Строка подключения --server</translation>
+    </message>
+    <message>
+        <source>Cannot set the row key of %1</source>
+        <translation>Не удаётся установить ключ строк %1</translation>
+    </message>
+    <message>
+        <source>Table %1: %2 rows in the workstation store, %3 on the server; nothing was copied.</source>
+        <translation>Таблица %1: строк в базе рабочего места — %2, на сервере — %3; ничего не скопировано.</translation>
     </message>
 </context>
 <context>
@@ -1364,10 +1466,6 @@ GStreamer (параллельно, с запоминанием по пути, р
             <numerusform>таблица %1: %n байт не являются текстом в кодовой странице %2 и заменены на � (если кодовая страница неверна, задайте --codepage).</numerusform>
         </translation>
     </message>
-    <message>
-        <source>Cannot write the new store: %1</source>
-        <translation>Не удаётся записать новую базу: %1</translation>
-    </message>
     <message numerus="yes">
         <source>%n lessons name a file or test folder that is not in &quot;%1&quot;.</source>
         <translation>
@@ -1749,39 +1847,6 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>записать отчёт об успеваемости групп в виде страницы HTML</translation>
     </message>
     <message>
-        <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
-period: per group the last and best grade and attempts of each student on each
-test, the averages, the grade distribution of each test, how many students
-opened each lesson (lessons nobody opened are marked) and the visits per day;
-then the questions on the board that wait for an answer, oldest first. The page
-needs no network and no script and prints on A4.
-
-  --group G         a group, by kod_gruppa or name; repeat for several
-                    (default: every group)
-  --discipline KOD  only this discipline (a kod_disz); repeat for several
-  --from DATE       first day of the period, inclusive
-  --to DATE         last day of the period, inclusive
-                    (DATE: 2026-12-01 or the locale&apos;s short format)
-  --output FILE     the page to write
-</source>
-        <translation>Записывает одну самодостаточную страницу HTML на русском языке об успеваемости
-групп за период: по каждой группе последняя и лучшая оценка и число попыток
-каждого студента по каждому тесту, средние баллы, распределение оценок по
-каждому тесту, сколько студентов открывали каждый урок (уроки, которые никто
-не открывал, отмечены) и посещения по дням; затем вопросы на доске, ждущие
-ответа, начиная с самых старых. Странице не нужны ни сеть, ни сценарии, она
-печатается на A4.
-
-  --group G         группа по kod_gruppa или названию; для нескольких — повторить
-                    (по умолчанию — все группы)
-  --discipline KOD  только эта дисциплина (kod_disz); для нескольких — повторить
-  --from DATE       первый день периода включительно
-  --to DATE         последний день периода включительно
-                    (DATE: 2026-12-01 или краткий формат даты локали)
-  --output FILE     записываемая страница
-</translation>
-    </message>
-    <message>
         <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
         <translation>В базе нет группы &quot;%1&quot;; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin students list DIR&quot;)</translation>
     </message>
@@ -1800,6 +1865,48 @@ needs no network and no script and prints on A4.
     <message>
         <source>Cannot write &quot;%1&quot;: %2</source>
         <translation>Не удаётся записать &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
+period: per group the last and best grade and attempts of each student on each
+test, the averages, the grade distribution of each test, how many students
+opened each lesson (lessons nobody opened are marked) and the visits per day;
+then the questions on the board that wait for an answer, oldest first. The page
+needs no network and no script and prints on A4.
+
+  --group G         a group, by kod_gruppa or name; repeat for several
+                    (default: every group)
+  --discipline KOD  only this discipline (a kod_disz); repeat for several
+  --from DATE       first day of the period, inclusive
+  --to DATE         last day of the period, inclusive
+                    (DATE: 2026-12-01 or the locale&apos;s short format)
+  --output FILE     the page to write
+  --server CONNINFO in place of DIR: the rows of the server database
+</source>
+        <translation>Записывает одну самодостаточную страницу HTML на русском языке об успеваемости
+групп за период: по каждой группе последняя и лучшая оценка и число попыток
+каждого студента по каждому тесту, средние баллы, распределение оценок по
+каждому тесту, сколько студентов открывали каждый урок (уроки, которые никто
+не открывал, отмечены) и посещения по дням; затем вопросы на доске, ждущие
+ответа, начиная с самых старых. Странице не нужны ни сеть, ни сценарии, она
+печатается на A4.
+
+  --group G         группа по kod_gruppa или названию; для нескольких — повторить
+                    (по умолчанию — все группы)
+  --discipline KOD  только эта дисциплина (kod_disz); для нескольких — повторить
+  --from DATE       первый день периода включительно
+  --to DATE         последний день периода включительно
+                    (DATE: 2026-12-01 или краткий формат даты локали)
+  --output FILE     записываемая страница
+  --server CONNINFO вместо DIR: строки базы данных на сервере
+</translation>
+    </message>
+</context>
+<context>
+    <name>Schema</name>
+    <message>
+        <source>The database does not fold Cyrillic case (encoding %1, ctype %2): lower(&apos;Ё&apos;) is not &apos;ё&apos;, so filters and LIKE would miss names. Create it with ENCODING &apos;UTF8&apos; and LC_CTYPE &apos;C.UTF-8&apos; or &apos;ru_RU.UTF-8&apos; (TEMPLATE template0)</source>
+        <translation>База данных не различает регистр кириллицы (кодировка %1, ctype %2): lower(&apos;Ё&apos;) не равно &apos;ё&apos;, поэтому фильтры и LIKE пропускали бы имена. Создайте её с ENCODING &apos;UTF8&apos; и LC_CTYPE &apos;C.UTF-8&apos; или &apos;ru_RU.UTF-8&apos; (TEMPLATE template0)</translation>
     </message>
 </context>
 <context>
@@ -1844,6 +1951,26 @@ needs no network and no script and prints on A4.
         <source>Course store %1 not found (alias %2, PATH=%3 in %4)</source>
         <translation>База курса %1 не найдена (псевдоним %2, PATH=%3 в %4)</translation>
     </message>
+    <message>
+        <source>the SERVER= parameter of alias %1 in %2</source>
+        <translation>Параметр SERVER= псевдонима %1 в %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a valid libpq connection string or URI (keyword=value pairs such as &quot;host=classroom dbname=uchebnik&quot;, or postgresql://classroom/uchebnik)</source>
+        <translation>%1 — недопустимая строка подключения libpq или URI (нужны пары ключ=значение, например &quot;host=classroom dbname=uchebnik&quot;, или postgresql://classroom/uchebnik)</translation>
+    </message>
+    <message>
+        <source>%1 holds a password; it is not used and must be removed. Keep the password where libpq looks for it: ~/.pgpass (or the file named by PGPASSFILE), or the connection service file (~/.pg_service.conf, PGSERVICEFILE) with service=NAME in the connection string</source>
+        <translation>%1 содержит пароль; он не используется и должен быть удалён. Храните пароль там, где его ищет libpq: в ~/.pgpass (или в файле, указанном в PGPASSFILE) либо в файле служб подключения (~/.pg_service.conf, PGSERVICEFILE) с service=ИМЯ в строке подключения</translation>
+    </message>
+    <message>
+        <source>%1: the value of %2 must not contain &quot;;&quot;</source>
+        <translation>%1: значение %2 не должно содержать &quot;;&quot;</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the course server (%1): %2</source>
+        <translation>Не удаётся подключиться к серверу курса (%1): %2</translation>
+    </message>
 </context>
 <context>
     <name>StoreFile</name>
@@ -1882,6 +2009,22 @@ needs no network and no script and prints on A4.
     <message>
         <source>Cannot put the new store in place as &quot;%1&quot;: %2.</source>
         <translation>Не удаётся поставить новую базу на место под именем &quot;%1&quot;: %2.</translation>
+    </message>
+    <message>
+        <source>The --server connection string</source>
+        <translation>Строка подключения --server</translation>
+    </message>
+    <message>
+        <source>The server database (%1) is not a complete course store: it has no table %2. Create the schema with &quot;uchebnik-admin init --server ...&quot;.</source>
+        <translation>База данных на сервере (%1) — неполная база курса: в ней нет таблицы %2. Создайте схему командой &quot;uchebnik-admin init --server ...&quot;.</translation>
+    </message>
+    <message>
+        <source>The server database (%1) already has course tables (%2); a course store is only created in an empty database. Give a new database.</source>
+        <translation>В базе данных на сервере (%1) уже есть таблицы курса (%2); база курса создаётся только в пустой базе данных. Укажите новую базу данных.</translation>
+    </message>
+    <message>
+        <source>Cannot write the new store: %1</source>
+        <translation>Не удаётся записать новую базу: %1</translation>
     </message>
 </context>
 <context>
