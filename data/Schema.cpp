@@ -306,10 +306,11 @@ void CheckCaseFolding(const QSqlDatabase& db)
         || !q.next())
         throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
     if (!q.value(0).toBool())
-        throw EDatabaseError(QCoreApplication::translate("Schema", "The database does not fold Cyrillic case (encoding %1, ctype %2): "
-                                                                   "lower('Ё') is not 'ё', so filters and LIKE would miss names. Create it "
-                                                                   "with ENCODING 'UTF8' and LC_CTYPE 'C.UTF-8' or 'ru_RU.UTF-8' "
-                                                                   "(TEMPLATE template0)")
+        throw EDatabaseError(QCoreApplication::translate("Schema",
+                                                         "The database does not fold Cyrillic case (encoding %1, ctype %2): "
+                                                         "lower('Ё') is not 'ё', so filters and LIKE would miss names. Create it "
+                                                         "with ENCODING 'UTF8' and LC_CTYPE 'C.UTF-8' or 'ru_RU.UTF-8' "
+                                                         "(TEMPLATE template0)")
                                  .arg(q.value(1).toString(), q.value(2).toString()));
 }
 

@@ -77,14 +77,16 @@ QStringList ParseParams(const QString& text, const QString& alias, const QString
         const qsizetype eq = line.indexOf(QLatin1Char('='));
         const QString name = eq < 0 ? QString() : line.left(eq).trimmed();
         if (name.isEmpty())
-            throw EDatabaseError(QCoreApplication::translate("Session", "Alias file %1, line %2: \"%3\" is not a parameter (NAME=value)")
-                                     .arg(file)
-                                     .arg(number)
-                                     .arg(line));
+            throw EDatabaseError(
+                QCoreApplication::translate("Session", "Alias file %1, line %2: \"%3\" is not a parameter (NAME=value)")
+                    .arg(file)
+                    .arg(number)
+                    .arg(line));
         lines << name + QLatin1Char('=') + line.mid(eq + 1).trimmed();
     }
     if (!found)
-        throw EDatabaseError(QCoreApplication::translate("Session", "Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));
+        throw EDatabaseError(
+            QCoreApplication::translate("Session", "Unknown database alias: %1 (no section [%1] in %2)").arg(alias, file));
     // A folder alias lists its path first, whatever the file's order: the content root is
     // taken from the first line.
     for (qsizetype i = 1; i < lines.size(); ++i) {
@@ -127,7 +129,8 @@ QString ContentRootOf(const QString& alias)
     const QStringList params = Params(alias);
     if (!params.isEmpty() && params.first().startsWith(QLatin1String("PATH="), Qt::CaseInsensitive))
         return params.first().mid(5);
-    throw EDatabaseError(QCoreApplication::translate("Session", "Alias %1 has no PATH parameter (in %2)").arg(alias, AliasFile()));
+    throw EDatabaseError(
+        QCoreApplication::translate("Session", "Alias %1 has no PATH parameter (in %2)").arg(alias, AliasFile()));
 }
 
 } // namespace aliases
@@ -360,8 +363,9 @@ QSqlDatabase Connection(const QString& alias)
     const QStringList params = aliases::Params(alias);
     const QString server = ServerOf(params);
     if (!server.isEmpty())
-        return OpenServer(server, name,
-                          QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
+        return OpenServer(
+            server, name,
+            QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
     const QString root = aliases::ContentRootOf(alias);
     const QString store = StorePath(root);
     if (!QFileInfo(store).isFile())
@@ -410,9 +414,10 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
     if (!parsed) {
         // libpq's message may quote a piece of the string, which may be a secret.
         PQfreemem(error);
-        throw EDatabaseError(QCoreApplication::translate("Session", "%1 is not a valid libpq connection string or URI "
-                                                                    "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
-                                                                    "or postgresql://classroom/uchebnik)")
+        throw EDatabaseError(QCoreApplication::translate("Session",
+                                                         "%1 is not a valid libpq connection string or URI "
+                                                         "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
+                                                         "or postgresql://classroom/uchebnik)")
                                  .arg(source));
     }
     ServerAddress address;
@@ -429,10 +434,11 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
     }
     PQconninfoFree(parsed);
     if (password)
-        throw EDatabaseError(QCoreApplication::translate("Session", "%1 holds a password; it is not used and must be removed. Keep the "
-                                                                    "password where libpq looks for it: ~/.pgpass (or the file named by "
-                                                                    "PGPASSFILE), or the connection service file (~/.pg_service.conf, "
-                                                                    "PGSERVICEFILE) with service=NAME in the connection string")
+        throw EDatabaseError(QCoreApplication::translate("Session",
+                                                         "%1 holds a password; it is not used and must be removed. Keep the "
+                                                         "password where libpq looks for it: ~/.pgpass (or the file named by "
+                                                         "PGPASSFILE), or the connection service file (~/.pg_service.conf, "
+                                                         "PGSERVICEFILE) with service=NAME in the connection string")
                                  .arg(source));
     return address;
 }
@@ -467,7 +473,8 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
             db.setUserName(it.value());
         else {
             if (it.value().contains(QLatin1Char(';')))
-                throw EDatabaseError(QCoreApplication::translate("Session", "%1: the value of %2 must not contain \";\"").arg(source, key));
+                throw EDatabaseError(
+                    QCoreApplication::translate("Session", "%1: the value of %2 must not contain \";\"").arg(source, key));
             named = named || key == QLatin1String("fallback_application_name");
             extra << key + QLatin1Char('=') + LibpqQuoted(it.value());
         }
@@ -482,7 +489,8 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
         reason.replace(QLatin1Char('\t'), QString());
         db = QSqlDatabase();
         Release(connectionName);
-        throw EDatabaseError(QCoreApplication::translate("Session", "Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
+        throw EDatabaseError(
+            QCoreApplication::translate("Session", "Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
     }
     return db;
 }
