@@ -403,7 +403,7 @@ QString ServerAddress::Shown() const
         if (options.contains(k))
             parts << k + QLatin1Char('=') + options.value(k);
     }
-    return parts.isEmpty() ? QStringLiteral("libpq defaults") : parts.join(QLatin1Char(' '));
+    return parts.isEmpty() ? QCoreApplication::translate("Session", "libpq defaults") : parts.join(QLatin1Char(' '));
 }
 
 ServerAddress ParseServer(const QString& conninfo, const QString& source)

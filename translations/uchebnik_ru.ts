@@ -1823,6 +1823,10 @@ GStreamer (параллельно, с запоминанием по пути, р
         <source>Not enough memory to check the password</source>
         <translation>Недостаточно памяти для проверки пароля</translation>
     </message>
+    <message>
+        <source>The store&apos;s password hash parameters (Argon2id t=%1, m=%2 MiB) are below the accepted minimum (t &gt;= %3, m &gt;= %4 MiB); no new password is hashed with them. Passwords set earlier still sign in; a store made anew with &quot;uchebnik-admin init&quot; or &quot;import&quot; has sound values</source>
+        <translation>Параметры хеширования паролей в базе (Argon2id t=%1, m=%2 МиБ) ниже допустимого минимума (t &gt;= %3, m &gt;= %4 МиБ); новые пароли с ними не хешируются. Заданные ранее пароли по-прежнему действуют при регистрации; в базе, созданной заново командой &quot;uchebnik-admin init&quot; или &quot;import&quot;, значения надёжные</translation>
+    </message>
 </context>
 <context>
     <name>Report</name>
@@ -1970,6 +1974,18 @@ needs no network and no script and prints on A4.
     <message>
         <source>Cannot connect to the course server (%1): %2</source>
         <translation>Не удаётся подключиться к серверу курса (%1): %2</translation>
+    </message>
+    <message>
+        <source>Alias file %1 is not a regular file</source>
+        <translation>Файл псевдонимов %1 — не обычный файл</translation>
+    </message>
+    <message>
+        <source>Alias file %1 is larger than %2 KiB; it is no alias file</source>
+        <translation>Файл псевдонимов %1 больше %2 КиБ; это не файл псевдонимов</translation>
+    </message>
+    <message>
+        <source>libpq defaults</source>
+        <translation>параметры libpq по умолчанию</translation>
     </message>
 </context>
 <context>
