@@ -747,184 +747,40 @@ URI, без пароля; база данных, в которой есть хо
         <translation>показать курс: специальность &gt; дисциплина &gt; тема &gt; уроки</translation>
     </message>
     <message>
-        <source>Prints the course tree of DIR: each speciality with its disciplines, their topics
-and the topics&apos; lessons (nn, kind, path), codes first. Disciplines offered to no
-speciality follow at the end.
-
-Example: uchebnik-admin course show /srv/course
-</source>
-        <translation>Выводит дерево курса в DIR: каждую специальность с её дисциплинами, их темами
-и уроками тем (nn, вид занятий, путь), сначала коды. Дисциплины, не предложенные
-ни одной специальности, идут в конце.
-
-Пример: uchebnik-admin course show /srv/course
-</translation>
-    </message>
-    <message>
         <source>add a speciality</source>
         <translation>добавить специальность</translation>
-    </message>
-    <message>
-        <source>Adds a speciality with the next free code (kod_spec) and prints the code.
-
-Example: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
-</source>
-        <translation>Добавляет специальность со следующим свободным кодом (kod_spec) и выводит код.
-
-Пример: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
-</translation>
     </message>
     <message>
         <source>add a group of a speciality</source>
         <translation>добавить группу специальности</translation>
     </message>
     <message>
-        <source>Adds a group with the next free code (kod_gruppa) to the speciality KOD.
-
-Example: uchebnik-admin group add /srv/course ПО-21 --spec 1
-</source>
-        <translation>Добавляет группу со следующим свободным кодом (kod_gruppa) в специальность KOD.
-
-Пример: uchebnik-admin group add /srv/course ПО-21 --spec 1
-</translation>
-    </message>
-    <message>
         <source>add a discipline for specialities</source>
         <translation>добавить дисциплину для специальностей</translation>
-    </message>
-    <message>
-        <source>Adds a discipline with the next free code (kod_disz), offered to every speciality
-given with --spec (at least one).
-
-Example: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
-</source>
-        <translation>Добавляет дисциплину со следующим свободным кодом (kod_disz) для каждой
-специальности, заданной в --spec (хотя бы одной).
-
-Пример: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
-</translation>
     </message>
     <message>
         <source>add a topic to a discipline</source>
         <translation>добавить тему в дисциплину</translation>
     </message>
     <message>
-        <source>Adds a topic with the next free code (kod_tema) to the discipline KOD.
-
-Example: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
-</source>
-        <translation>Добавляет тему со следующим свободным кодом (kod_tema) в дисциплину KOD.
-
-Пример: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
-</translation>
-    </message>
-    <message>
         <source>list the lesson kinds</source>
         <translation>список видов занятий</translation>
-    </message>
-    <message>
-        <source>Lists the lesson kinds (table wid), tab-separated: code, name and how the textbook
-opens its lessons (3 reference window, 5 video, 6 sound, 8 test, others a page).
-
-Example: uchebnik-admin kind list /srv/course
-</source>
-        <translation>Выводит виды занятий (таблица wid) через табуляцию: код, название и как учебник
-открывает их уроки (3 — окно справочного материала, 5 — видео, 6 — звук,
-8 — тест, остальные — страница).
-
-Пример: uchebnik-admin kind list /srv/course
-</translation>
     </message>
     <message>
         <source>add a lesson kind</source>
         <translation>добавить вид занятий</translation>
     </message>
     <message>
-        <source>Adds the lesson kind WID. The code decides how its lessons open: 3 in the
-reference window, 5 as video, 6 as sound, 8 as a test, any other as a page.
-
-Example: uchebnik-admin kind add /srv/course 2 Иллюстрация
-</source>
-        <translation>Добавляет вид занятий WID. Код определяет, как открываются его уроки: 3 — в окне
-справочного материала, 5 — как видео, 6 — как звук, 8 — как тест, любой другой —
-как страница.
-
-Пример: uchebnik-admin kind add /srv/course 2 Иллюстрация
-</translation>
-    </message>
-    <message>
         <source>add a page, picture, reference, audio or video lesson</source>
         <translation>добавить урок: страница, рисунок, справка, аудио, видео</translation>
-    </message>
-    <message>
-        <source>Adds a lesson of kind WID to the topic KOD with the next free number (nn, and
-n_uroka the same). FILE is checked as &quot;check&quot; does (a page&apos;s charset and the
-files it names, a medium&apos;s decoding) and refused with the reason when it fails.
-A FILE outside DIR is copied into DIR under a folder named by the discipline&apos;s
-code, a page together with the pictures, style sheets, frames and pages it names
-in its folder; a FILE inside DIR stays where it is. Tests: &quot;test add&quot;.
-
-Example: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
-</source>
-        <translation>Добавляет урок вида занятий WID в тему KOD со следующим свободным номером (nn,
-и такой же n_uroka). FILE проверяется так же, как в &quot;check&quot; (кодировка страницы
-и файлы, на которые она ссылается, декодирование медиафайла), и при ошибке
-не принимается с указанием причины. FILE вне DIR копируется в DIR в папку,
-названную кодом дисциплины, страница — вместе с рисунками, таблицами стилей,
-фреймами и страницами из её папки, на которые она ссылается; FILE внутри DIR
-остаётся на месте. Тесты: &quot;test add&quot;.
-
-Пример: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
-</translation>
     </message>
     <message>
         <source>add a test from a folder of question pages</source>
         <translation>добавить тест из папки страниц вопросов</translation>
     </message>
     <message>
-        <source>Adds a test lesson (kind 8) to the topic KOD. FOLDER holds the question pages 1.htm,
-2.htm, ... and the answer key otwet.txt (line N: the capital letters A-E of
-question N&apos;s right answers). It is checked as &quot;check&quot; does and refused with the
-reason when it fails; kol_wo is set to the number of pages. A FOLDER outside DIR
-is copied into DIR under a folder named by the discipline&apos;s code.
-
-Example: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
-</source>
-        <translation>Добавляет урок-тест (вид занятий 8) в тему KOD. В FOLDER лежат страницы вопросов
-1.htm, 2.htm, ... и файл ответов otwet.txt (строка N: заглавные буквы A-E
-правильных ответов на вопрос N). Папка проверяется так же, как в &quot;check&quot;, и при
-ошибке не принимается с указанием причины; kol_wo получает число страниц. FOLDER
-вне DIR копируется в DIR в папку, названную кодом дисциплины.
-
-Пример: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
-</translation>
-    </message>
-    <message>
         <source>remove a lesson</source>
         <translation>удалить урок</translation>
-    </message>
-    <message>
-        <source>Removes the lesson NN. A lesson that journal rows name is kept unless --force is
-given; then the tool says how many journal rows no longer show. The lesson&apos;s
-file (or test folder) stays unless --delete-file is given and no other lesson
-names it.
-
-  --force        remove the lesson although journal rows name it
-  --delete-file  delete its file or test folder too, when no other lesson names it
-
-Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
-</source>
-        <translation>Удаляет урок NN. Урок, на который ссылаются строки журнала, остаётся, если не
-задан --force; тогда команда сообщает, сколько строк журнала больше не видно.
-Файл урока (или папка теста) остаётся, если не задан --delete-file или на него
-ссылается другой урок.
-
-  --force        удалить урок, хотя на него ссылаются строки журнала
-  --delete-file  удалить и его файл или папку теста, если на них не ссылается
-                 другой урок
-
-Пример: uchebnik-admin lesson remove /srv/course 14 --delete-file
-</translation>
     </message>
     <message numerus="yes">
         <source>%n kinds
@@ -977,6 +833,198 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
             <numerusform> (%n вопроса)</numerusform>
             <numerusform> (%n вопросов)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The store refused the change: %1. Nothing was changed</source>
+        <translation>База курса отклонила изменение: %1. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Prints the course tree of DIR: each speciality with its disciplines, their topics
+and the topics&apos; lessons (nn, kind, path), codes first. Disciplines offered to no
+speciality follow at the end.
+
+  --server CONNINFO  in place of DIR: the course on that server database
+
+Example: uchebnik-admin course show /srv/course
+</source>
+        <translation>Выводит дерево курса в DIR: каждую специальность с её дисциплинами, их темами
+и уроками тем (nn, вид занятий, путь), сначала коды. Дисциплины, не предложенные
+ни одной специальности, идут в конце.
+
+  --server CONNINFO  вместо DIR: курс в этой базе данных на сервере
+
+Пример: uchebnik-admin course show /srv/course
+</translation>
+    </message>
+    <message>
+        <source>Adds a speciality with the next free code (kod_spec) and prints the code.
+
+  --server CONNINFO  in place of DIR: add it to that server database
+
+Example: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
+</source>
+        <translation>Добавляет специальность со следующим свободным кодом (kod_spec) и выводит код.
+
+  --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
+
+Пример: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
+</translation>
+    </message>
+    <message>
+        <source>Adds a group with the next free code (kod_gruppa) to the speciality KOD.
+
+  --server CONNINFO  in place of DIR: add it to that server database
+
+Example: uchebnik-admin group add /srv/course ПО-21 --spec 1
+</source>
+        <translation>Добавляет группу со следующим свободным кодом (kod_gruppa) в специальность KOD.
+
+  --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
+
+Пример: uchebnik-admin group add /srv/course ПО-21 --spec 1
+</translation>
+    </message>
+    <message>
+        <source>Adds a discipline with the next free code (kod_disz), offered to every speciality
+given with --spec (at least one).
+
+  --server CONNINFO  in place of DIR: add it to that server database
+
+Example: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
+</source>
+        <translation>Добавляет дисциплину со следующим свободным кодом (kod_disz) для каждой
+специальности, заданной в --spec (хотя бы одной).
+
+  --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
+
+Пример: uchebnik-admin discipline add /srv/course Информатика --spec 1 --spec 2
+</translation>
+    </message>
+    <message>
+        <source>Adds a topic with the next free code (kod_tema) to the discipline KOD.
+
+  --server CONNINFO  in place of DIR: add it to that server database
+
+Example: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
+</source>
+        <translation>Добавляет тему со следующим свободным кодом (kod_tema) в дисциплину KOD.
+
+  --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
+
+Пример: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
+</translation>
+    </message>
+    <message>
+        <source>Lists the lesson kinds (table wid), tab-separated: code, name and how the textbook
+opens its lessons (3 reference window, 5 video, 6 sound, 8 test, others a page).
+
+  --server CONNINFO  in place of DIR: the kinds of that server database
+
+Example: uchebnik-admin kind list /srv/course
+</source>
+        <translation>Выводит виды занятий (таблица wid) через табуляцию: код, название и как учебник
+открывает их уроки (3 — окно справочного материала, 5 — видео, 6 — звук,
+8 — тест, остальные — страница).
+
+  --server CONNINFO  вместо DIR: виды занятий этой базы данных на сервере
+
+Пример: uchebnik-admin kind list /srv/course
+</translation>
+    </message>
+    <message>
+        <source>Adds the lesson kind WID. The code decides how its lessons open: 3 in the
+reference window, 5 as video, 6 as sound, 8 as a test, any other as a page.
+
+  --server CONNINFO  in place of DIR: add it to that server database
+
+Example: uchebnik-admin kind add /srv/course 2 Иллюстрация
+</source>
+        <translation>Добавляет вид занятий WID. Код определяет, как открываются его уроки: 3 — в окне
+справочного материала, 5 — как видео, 6 — как звук, 8 — как тест, любой другой —
+как страница.
+
+  --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
+
+Пример: uchebnik-admin kind add /srv/course 2 Иллюстрация
+</translation>
+    </message>
+    <message>
+        <source>Adds a lesson of kind WID to the topic KOD with the next free number (nn, and
+n_uroka the same). FILE is checked as &quot;check&quot; does (a page&apos;s charset and the
+files it names, a medium&apos;s decoding) and refused with the reason when it fails.
+A FILE outside DIR is copied into DIR under a folder named by the discipline&apos;s
+code, a page together with the pictures, style sheets, frames and pages it names
+in its folder; a FILE inside DIR stays where it is. Tests: &quot;test add&quot;.
+
+  --server CONNINFO  write the row to that server database; DIR still holds
+                     the lesson files
+
+Example: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
+</source>
+        <translation>Добавляет урок вида занятий WID в тему KOD со следующим свободным номером (nn,
+и такой же n_uroka). FILE проверяется так же, как в &quot;check&quot; (кодировка страницы
+и файлы, на которые она ссылается, декодирование медиафайла), и при ошибке
+не принимается с указанием причины. FILE вне DIR копируется в DIR в папку,
+названную кодом дисциплины, страница — вместе с рисунками, таблицами стилей,
+фреймами и страницами из её папки, на которые она ссылается; FILE внутри DIR
+остаётся на месте. Тесты: &quot;test add&quot;.
+
+  --server CONNINFO  записать строку в эту базу данных на сервере; файлы уроков
+                     по-прежнему лежат в DIR
+
+Пример: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
+</translation>
+    </message>
+    <message>
+        <source>Adds a test lesson (kind 8) to the topic KOD. FOLDER holds the question pages 1.htm,
+2.htm, ... and the answer key otwet.txt (line N: the capital letters A-E of
+question N&apos;s right answers). It is checked as &quot;check&quot; does and refused with the
+reason when it fails; kol_wo is set to the number of pages. A FOLDER outside DIR
+is copied into DIR under a folder named by the discipline&apos;s code.
+
+  --server CONNINFO  write the row to that server database; DIR still holds
+                     the test folders
+
+Example: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
+</source>
+        <translation>Добавляет урок-тест (вид занятий 8) в тему KOD. В FOLDER лежат страницы вопросов
+1.htm, 2.htm, ... и файл ответов otwet.txt (строка N: заглавные буквы A-E
+правильных ответов на вопрос N). Папка проверяется так же, как в &quot;check&quot;, и при
+ошибке не принимается с указанием причины; kol_wo получает число страниц. FOLDER
+вне DIR копируется в DIR в папку, названную кодом дисциплины.
+
+  --server CONNINFO  записать строку в эту базу данных на сервере; папки тестов
+                     по-прежнему лежат в DIR
+
+Пример: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
+</translation>
+    </message>
+    <message>
+        <source>Removes the lesson NN. A lesson that journal rows name is kept unless --force is
+given; then the tool says how many journal rows no longer show. The lesson&apos;s
+file (or test folder) stays unless --delete-file is given and no other lesson
+names it.
+
+  --force        remove the lesson although journal rows name it
+  --delete-file  delete its file or test folder too, when no other lesson names it
+  --server CONNINFO  the lesson&apos;s row is in that server database; DIR still
+                 holds its files
+
+Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
+</source>
+        <translation>Удаляет урок NN. Урок, на который ссылаются строки журнала, остаётся, если не
+задан --force; тогда команда сообщает, сколько строк журнала больше не видно.
+Файл урока (или папка теста) остаётся, если не задан --delete-file или на него
+ссылается другой урок.
+
+  --force        удалить урок, хотя на него ссылаются строки журнала
+  --delete-file  удалить и его файл или папку теста, если на них не ссылается
+                 другой урок
+  --server CONNINFO  строка урока — в этой базе данных на сервере; его файлы
+                 по-прежнему лежат в DIR
+
+Пример: uchebnik-admin lesson remove /srv/course 14 --delete-file
+</translation>
     </message>
 </context>
 <context>
@@ -1190,43 +1238,6 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
         <translation>проверить курс перед занятием: файлы, страницы, медиа, тесты, строки</translation>
     </message>
     <message>
-        <source>Walks the whole course in DIR the way the textbook&apos;s windows read it and reports
-every problem on one line: severity, the lesson&apos;s nn, discipline &gt; topic &gt; kind,
-the path and what is wrong. Lesson files are looked up as the textbook does
-(&quot;\&quot; separators, letter case ignored when the exact name is missing); pages
-are read for their charset and the files they name; audio and video are decoded
-with GStreamer (in parallel, remembered by path, size and time in the cache
-file %1); tests are checked against kol_wo and the
-answer key; the rows for lessons, topics, students and the journal that the
-windows would miss.
-
-Exit code 0 when there is no error (warnings allowed), 1 when there is one.
-
-  --json       one JSON object per line with the keys severity, code (stable),
-               nn, path and message
-  --no-cache   decode every medium again and leave the cache alone
-
-Example: uchebnik-admin check /srv/course
-</source>
-        <translation>Обходит весь курс в DIR так, как его читают окна учебника, и сообщает о каждой
-проблеме одной строкой: серьёзность, nn урока, дисциплина &gt; тема &gt; вид занятий,
-путь и что не так. Файлы уроков ищутся так же, как в учебнике (разделитель &quot;\&quot;,
-регистр букв не учитывается, если точного имени нет); у страниц проверяются
-кодировка и файлы, на которые они ссылаются; аудио и видео декодируются через
-GStreamer (параллельно, с запоминанием по пути, размеру и времени в файле кэша
-%1); тесты сверяются с kol_wo и файлом ответов;
-проверяются строки уроков, тем, студентов и журнала, которые окна пропустили бы.
-
-Код завершения 0, если ошибок нет (предупреждения допускаются), 1, если есть.
-
-  --json       по одному объекту JSON в строке с ключами severity, code
-               (постоянный), nn, path и message
-  --no-cache   декодировать все медиафайлы заново и не трогать кэш
-
-Пример: uchebnik-admin check /srv/course
-</translation>
-    </message>
-    <message>
         <source>picture</source>
         <translation>рисунок</translation>
     </message>
@@ -1327,6 +1338,47 @@ GStreamer (параллельно, с запоминанием по пути, р
             <numerusform>%n предупреждения</numerusform>
             <numerusform>%n предупреждений</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Walks the whole course in DIR the way the textbook&apos;s windows read it and reports
+every problem on one line: severity, the lesson&apos;s nn, discipline &gt; topic &gt; kind,
+the path and what is wrong. Lesson files are looked up as the textbook does
+(&quot;\&quot; separators, letter case ignored when the exact name is missing); pages
+are read for their charset and the files they name; audio and video are decoded
+with GStreamer (in parallel, remembered by path, size and time in the cache
+file %1); tests are checked against kol_wo and the
+answer key; the rows for lessons, topics, students and the journal that the
+windows would miss.
+
+Exit code 0 when there is no error (warnings allowed), 1 when there is one.
+
+  --json       one JSON object per line with the keys severity, code (stable),
+               nn, path and message
+  --no-cache   decode every medium again and leave the cache alone
+  --server CONNINFO  read the rows from that server database; the files are
+               still looked up in DIR
+
+Example: uchebnik-admin check /srv/course
+</source>
+        <translation>Обходит весь курс в DIR так, как его читают окна учебника, и сообщает о каждой
+проблеме одной строкой: серьёзность, nn урока, дисциплина &gt; тема &gt; вид занятий,
+путь и что не так. Файлы уроков ищутся так же, как в учебнике (разделитель &quot;\&quot;,
+регистр букв не учитывается, если точного имени нет); у страниц проверяются
+кодировка и файлы, на которые они ссылаются; аудио и видео декодируются через
+GStreamer (параллельно, с запоминанием по пути, размеру и времени в файле кэша
+%1); тесты сверяются с kol_wo и файлом ответов;
+проверяются строки уроков, тем, студентов и журнала, которые окна пропустили бы.
+
+Код завершения 0, если ошибок нет (предупреждения допускаются), 1, если есть.
+
+  --json       по одному объекту JSON в строке с ключами severity, code
+               (постоянный), nn, path и message
+  --no-cache   декодировать все медиафайлы заново и не трогать кэш
+  --server CONNINFO  читать строки из этой базы данных на сервере; файлы
+               по-прежнему ищутся в DIR
+
+Пример: uchebnik-admin check /srv/course
+</translation>
     </message>
 </context>
 <context>
