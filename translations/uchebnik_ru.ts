@@ -1793,6 +1793,13 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
 </context>
 <context>
+    <name>MediaEngine</name>
+    <message>
+        <source>The media engine cannot be loaded:</source>
+        <translation>Модуль воспроизведения медиафайлов не загружается:</translation>
+    </message>
+</context>
+<context>
     <name>MediaProbe</name>
     <message>
         <source>not a medium</source>

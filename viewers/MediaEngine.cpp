@@ -27,7 +27,7 @@ IMediaBackend* CreateMediaBackend(QObject* owner, QWidget* videoParent)
                 return e; // the module stays loaded for the rest of the run
             errors += QLatin1Char('\n') + lib.errorString();
         }
-        loadError = QStringLiteral("The media engine cannot be loaded:") + errors;
+        loadError = QCoreApplication::translate("MediaEngine", "The media engine cannot be loaded:") + errors;
         qWarning("%s", qPrintable(loadError));
         return nullptr;
     }();
