@@ -133,7 +133,7 @@ void CheckPage(const QString& local, const QString& prefix, const Sink& sink)
         else if (r.found == Found::ByCase)
             sink.Add(Severity::Warning, "page-reference-case",
                      prefix + CourseCheck::tr("the %1 \"%2\" matches \"%3\" only when letter case is ignored; the "
-                                              "page view does not find it on a case-sensitive file system")
+                                              "file may not be found on a case-sensitive file system")
                                   .arg(RefWhat(ref.what), ref.target, Relative(folder, r.local)));
     }
 }

@@ -1046,8 +1046,8 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
         <translation>%1 &quot;%2&quot;: такого файла нет</translation>
     </message>
     <message>
-        <source>the %1 &quot;%2&quot; matches &quot;%3&quot; only when letter case is ignored; the page view does not find it on a case-sensitive file system</source>
-        <translation>%1 &quot;%2&quot;: совпадает с &quot;%3&quot; только без учёта регистра букв; на файловой системе, различающей регистр, окно страницы его не найдёт</translation>
+        <source>the %1 &quot;%2&quot; matches &quot;%3&quot; only when letter case is ignored; the file may not be found on a case-sensitive file system</source>
+        <translation>%1 &quot;%2&quot;: совпадает с &quot;%3&quot; только без учёта регистра букв; на файловой системе, различающей регистр, файл может не найтись</translation>
     </message>
     <message>
         <source>the player cannot play it: %1</source>

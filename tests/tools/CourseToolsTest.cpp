@@ -221,7 +221,7 @@ const QList<BrokenCourse>& BrokenCourses()
          [=] {
              return QStringList{LessonLine("warning", 1, lekcija, QStringLiteral("lekcii\\foto.htm"),
                                            QStringLiteral("the picture \"Ris/Foto.JPG\" matches \"ris\\foto.jpg\" only when letter "
-                                                          "case is ignored; the page view does not find it on a case-sensitive file system"))};
+                                                          "case is ignored; the file may not be found on a case-sensitive file system"))};
          }},
         {"medium the player cannot play",
          [](CourseFixture& f) {
