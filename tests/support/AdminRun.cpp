@@ -18,6 +18,8 @@ AdminResult RunAdmin(const QStringList& args, const QByteArray& input)
     AdminResult r;
     r.code = RunAdminTool(args, io);
     r.out = QString::fromUtf8(outBytes);
+    r.outBytes = outBytes;
     r.err = QString::fromUtf8(errBytes);
+    r.inputRead = in.pos();
     return r;
 }

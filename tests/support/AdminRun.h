@@ -8,6 +8,8 @@ struct AdminResult {
     int code = -1;
     QString out;
     QString err;
+    QByteArray outBytes;  // standard output as written
+    qint64 inputRead = 0; // bytes of standard input the command took
 };
 
 AdminResult RunAdmin(const QStringList& args, const QByteArray& input = QByteArray());

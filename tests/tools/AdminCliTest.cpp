@@ -4,6 +4,7 @@
 #include "data/Passwords.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/ProgramLanguage.h"
+#include "tests/support/AdminRun.h"
 #include "tools/AdminTool.h"
 #include "tools/JournalExport.h"
 #include "tools/PasswordInput.h"
@@ -28,32 +29,11 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-    QByteArray outBytes; // standard output as written
-    qint64 inputRead = 0; // bytes of standard input the command took
-};
+using Result = AdminResult;
 
 Result Run(const QStringList& args, const QByteArray& input = QByteArray())
 {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    AdminIo io;
-    io.in = &in;
-    io.out = &out;
-    io.err = &err;
-    Result r;
-    r.code = RunAdminTool(args, io);
-    r.out = QString::fromUtf8(outBytes);
-    r.outBytes = outBytes;
-    r.err = QString::fromUtf8(errBytes);
-    r.inputRead = in.pos();
-    return r;
+    return RunAdmin(args, input);
 }
 
 // RFC 4180 as a spreadsheet reads it.

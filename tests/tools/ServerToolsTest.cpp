@@ -10,6 +10,7 @@
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/AdminRun.h"
 #include "tools/AdminTool.h"
 #include "tools/StoreFile.h"
 
@@ -30,27 +31,12 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
+using Result = AdminResult;
 
+// A command in the test process; its connections closed afterwards, as the program's end does.
 Result Admin(const QStringList& args, const QByteArray& input = QByteArray())
 {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    AdminIo io;
-    io.in = &in;
-    io.out = &out;
-    io.err = &err;
-    Result r;
-    r.code = RunAdminTool(args, io);
-    r.out = QString::fromUtf8(outBytes);
-    r.err = QString::fromUtf8(errBytes);
+    Result r = RunAdmin(args, input);
     db::CloseAll();
     return r;
 }

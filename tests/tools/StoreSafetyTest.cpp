@@ -3,6 +3,7 @@
 #include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
 #include "data/Passwords.h"
+#include "tests/support/AdminRun.h"
 #include "tools/AdminTool.h"
 #include "tools/StoreFile.h"
 #include "tests/support/Unprivileged.h"
@@ -24,30 +25,11 @@
 
 namespace {
 
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-    qint64 inputRead = 0;
-};
+using Result = AdminResult;
 
 Result Run(const QStringList& args, const QByteArray& input = QByteArray())
 {
-    QByteArray inBytes = input, outBytes, errBytes;
-    QBuffer in(&inBytes), out(&outBytes), err(&errBytes);
-    in.open(QIODevice::ReadOnly);
-    out.open(QIODevice::WriteOnly);
-    err.open(QIODevice::WriteOnly);
-    AdminIo io;
-    io.in = &in;
-    io.out = &out;
-    io.err = &err;
-    Result r;
-    r.code = RunAdminTool(args, io);
-    r.out = QString::fromUtf8(outBytes);
-    r.err = QString::fromUtf8(errBytes);
-    r.inputRead = in.pos();
-    return r;
+    return RunAdmin(args, input);
 }
 
 QStringList Temporaries(const QString& dir)
