@@ -320,31 +320,20 @@ private slots:
 
     void startUpFailures_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<StartUpFault>("fault");
         QTest::addColumn<QString>("textPart");
-        QTest::newRow("no alias file") << 0 << "aliases";
-        QTest::newRow("alias missing in the file") << 1 << "ZUR_MELA";
-        QTest::newRow("no store") << 2 << "uchebnik.sqlite";
-        QTest::newRow("store without spec.db") << 3 << "spec";
-        QTest::newRow("store without gruppa.db") << 4 << "gruppa";
-        QTest::newRow("alias line that is no parameter") << 5 << "aliases.ini, line 3:";
+        QTest::newRow("no alias file") << StartUpFault::NoAliasFile << "aliases";
+        QTest::newRow("alias missing in the file") << StartUpFault::AliasNotInFile << "ZUR_MELA";
+        QTest::newRow("no store") << StartUpFault::NoStore << "uchebnik.sqlite";
+        QTest::newRow("store without spec.db") << StartUpFault::NoSpecTable << "spec";
+        QTest::newRow("store without gruppa.db") << StartUpFault::NoGruppaTable << "gruppa";
+        QTest::newRow("alias line that is no parameter") << StartUpFault::AliasLineNoParameter << "aliases.ini, line 3:";
     }
     void startUpFailures()
     {
-        QFETCH(int, kind);
+        QFETCH(StartUpFault, fault);
         QFETCH(QString, textPart);
-        FixtureOptions o;
-        o.writeAlias = kind != 0;
-        o.createStore = kind != 2;
-        CourseFixture f(o);
-        if (kind == 1)
-            f.writeAliasText("[OTHER]\nPATH=/tmp\n");
-        if (kind == 3)
-            f.exec(QStringLiteral("drop table spec"));
-        if (kind == 4)
-            f.exec(QStringLiteral("drop table gruppa"));
-        if (kind == 5)
-            f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nDEFAULT DRIVER PARADOX\n").arg(f.contentRoot()).toUtf8());
+        const auto f = CourseWithStartUpFault(fault);
         TextbookHarness h;
         QVERIFY(!h.created());
         const auto& boxes = h.boxes().boxes;

@@ -17,29 +17,20 @@ private slots:
 
     void startUpErrors_data()
     {
-        QTest::addColumn<int>("kind");
+        QTest::addColumn<StartUpFault>("fault");
         QTest::addColumn<QString>("text");
-        QTest::newRow("no alias file") << 0 << "Файл псевдонимов";
-        QTest::newRow("alias missing in the file") << 1 << "Неизвестный псевдоним базы данных: ZUR_MELA (в ";
-        QTest::newRow("no store") << 2 << "База курса ";
-        QTest::newRow("alias line that is no parameter") << 3 << "aliases.ini, строка 3: \"DEFAULT DRIVER PARADOX\" — не параметр";
+        QTest::newRow("no alias file") << StartUpFault::NoAliasFile << "Файл псевдонимов";
+        QTest::newRow("alias missing in the file") << StartUpFault::AliasNotInFile << "Неизвестный псевдоним базы данных: ZUR_MELA (в ";
+        QTest::newRow("no store") << StartUpFault::NoStore << "База курса ";
+        QTest::newRow("alias line that is no parameter") << StartUpFault::AliasLineNoParameter << "aliases.ini, строка 3: \"DEFAULT DRIVER PARADOX\" — не параметр";
         // The engine's own text, unchanged.
-        QTest::newRow("store without spec.db") << 4 << "no such table";
+        QTest::newRow("store without spec.db") << StartUpFault::NoSpecTable << "no such table";
     }
     void startUpErrors()
     {
-        QFETCH(int, kind);
+        QFETCH(StartUpFault, fault);
         QFETCH(QString, text);
-        FixtureOptions o;
-        o.writeAlias = kind != 0;
-        o.createStore = kind != 2;
-        CourseFixture f(o);
-        if (kind == 1)
-            f.writeAliasText("[OTHER]\nPATH=/tmp\n");
-        if (kind == 3)
-            f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nDEFAULT DRIVER PARADOX\n").arg(f.contentRoot()).toUtf8());
-        if (kind == 4)
-            f.exec(QStringLiteral("drop table spec"));
+        const auto f = CourseWithStartUpFault(fault);
         TextbookHarness h;
         QVERIFY(!h.created());
         const auto& boxes = h.boxes().boxes;

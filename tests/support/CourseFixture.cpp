@@ -374,3 +374,28 @@ void CourseFixture::writeAliasText(const QByteArray& text)
     f.write(text);
     qputenv("UCHEBNIK_ALIASES", aliasFile().toLocal8Bit());
 }
+
+std::unique_ptr<CourseFixture> CourseWithStartUpFault(StartUpFault fault)
+{
+    FixtureOptions o;
+    o.writeAlias = fault != StartUpFault::NoAliasFile;
+    o.createStore = fault != StartUpFault::NoStore;
+    auto f = std::make_unique<CourseFixture>(o);
+    switch (fault) {
+    case StartUpFault::AliasNotInFile:
+        f->writeAliasText("[OTHER]\nPATH=/tmp\n");
+        break;
+    case StartUpFault::NoSpecTable:
+        f->exec(QStringLiteral("drop table spec"));
+        break;
+    case StartUpFault::NoGruppaTable:
+        f->exec(QStringLiteral("drop table gruppa"));
+        break;
+    case StartUpFault::AliasLineNoParameter:
+        f->writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nDEFAULT DRIVER PARADOX\n").arg(f->contentRoot()).toUtf8());
+        break;
+    default:
+        break;
+    }
+    return f;
+}

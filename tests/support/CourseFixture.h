@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <functional>
+#include <memory>
 
 // The store a fixture makes: the content root's file, or a database on the process's
 // throwaway PostgreSQL cluster (tests/support/PgCluster).
@@ -137,6 +138,10 @@ private:
     QByteArray oldAliases_;
     bool hadAliases_ = false;
 };
+
+// The courses the textbook cannot start on, each with one fault.
+enum class StartUpFault { NoAliasFile, AliasNotInFile, NoStore, NoSpecTable, NoGruppaTable, AliasLineNoParameter };
+std::unique_ptr<CourseFixture> CourseWithStartUpFault(StartUpFault fault);
 
 // main() for the data-layer suites that run on both backends from one table of cases:
 // UC_BACKEND=sqlite or server runs one, unset runs both. A cluster that cannot start skips
