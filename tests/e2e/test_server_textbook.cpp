@@ -22,28 +22,6 @@
 
 namespace {
 
-bool PickEntry(TDBLookupComboBox* list, int index)
-{
-    if (index < 0 || index >= list->count())
-        return false;
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
-        return false;
-    const QModelIndex at = view->model()->index(index, 0);
-    view->scrollTo(at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
-    return QTest::qWaitFor([&] { return !view->isVisible(); });
-}
-
-int FindEntry(TDBLookupComboBox* list, const QString& text)
-{
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i) == text)
-            return i;
-    return -1;
-}
-
 } // namespace
 
 class ServerTextbookTest : public QObject {
@@ -133,10 +111,10 @@ private slots:
             TextbookHarness h;
             QVERIFY(h.created());
             QVERIFY(h.signInAndOpen(QStringLiteral("ivanov")));
-            QVERIFY(PickEntry(Form1->DBLookupComboBox1, FindEntry(Form1->DBLookupComboBox1, QStringLiteral("Информатика"))));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox1, EntryIndex(Form1->DBLookupComboBox1, QStringLiteral("Информатика"))));
             QVERIFY(PickEntry(Form1->DBLookupComboBox4, 0));
-            QVERIFY(PickEntry(Form1->DBLookupComboBox3, FindEntry(Form1->DBLookupComboBox3, QStringLiteral("Лекция"))));
-            QVERIFY(PickEntry(Form1->DBLookupComboBox3, FindEntry(Form1->DBLookupComboBox3, QStringLiteral("Тест"))));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox3, EntryIndex(Form1->DBLookupComboBox3, QStringLiteral("Лекция"))));
+            QVERIFY(PickEntry(Form1->DBLookupComboBox3, EntryIndex(Form1->DBLookupComboBox3, QStringLiteral("Тест"))));
             QVERIFY(tes->isVisible());
             h.boxes().answers.push_back(true); // "hand in?" yes
             QTest::mouseClick(tes->Button2, Qt::LeftButton);

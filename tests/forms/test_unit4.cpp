@@ -75,22 +75,6 @@ QList<QStringList> gridLines(TDBGrid* g)
     return out;
 }
 
-// Picks an entry of one of the course window's lists as a person does.
-bool pickEntry(TDBLookupComboBox* list, int index)
-{
-    if (index < 0 || index >= list->count())
-        return false;
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
-        return false;
-    const QModelIndex at = view->model()->index(index, 0);
-    view->scrollTo(at);
-    QTest::mouseMove(view->viewport(), view->visualRect(at).center());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
-    return QTest::qWaitFor([&] { return !view->isVisible(); });
-}
-
 // A demo course in `root` with an alias file naming it, for the life of the object.
 struct DemoCourse {
     QTemporaryDir dir;
@@ -118,11 +102,11 @@ int StudyDemoCourse(TextbookHarness& h)
 {
     int opened = 0;
     for (int d = 0; d < Form1->DBLookupComboBox1->count(); ++d) {
-        pickEntry(Form1->DBLookupComboBox1, d);
+        PickEntry(Form1->DBLookupComboBox1, d);
         for (int t = 0; t < Form1->DBLookupComboBox4->count(); ++t) {
-            pickEntry(Form1->DBLookupComboBox4, t);
+            PickEntry(Form1->DBLookupComboBox4, t);
             for (int l = 0; l < Form1->DBLookupComboBox3->count(); ++l) {
-                pickEntry(Form1->DBLookupComboBox3, l);
+                PickEntry(Form1->DBLookupComboBox3, l);
                 ++opened;
                 if (tes->isVisible()) { // the test: handed in at once
                     h.boxes().answers.push_back(true);

@@ -6,6 +6,9 @@
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "app/WindowSet.h"
+#include "widgets/DBLookupComboBox.h"
+
+#include <QAbstractItemView>
 
 #include <QPushButton>
 
@@ -63,4 +66,27 @@ void TypeText(QWidget* widget, const QString& text)
         else
             QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
     }
+}
+
+bool PickEntry(TDBLookupComboBox* list, int index)
+{
+    if (index < 0 || index >= list->count())
+        return false;
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitFor([&] { return view->isVisible(); }))
+        return false;
+    const QModelIndex at = view->model()->index(index, 0);
+    view->scrollTo(at);
+    QTest::mouseMove(view->viewport(), view->visualRect(at).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(at).center());
+    return QTest::qWaitFor([&] { return !view->isVisible(); });
+}
+
+int EntryIndex(TDBLookupComboBox* list, const QString& text)
+{
+    for (int i = 0; i < list->count(); ++i)
+        if (list->itemText(i) == text)
+            return i;
+    return -1;
 }

@@ -43,6 +43,13 @@ private:
     bool created_ = false;
 };
 
+class TDBLookupComboBox;
+// Picks entry `index` of a lookup list as a person does: opens the list and clicks the
+// entry. False when there is no such entry or the list does not open and close.
+bool PickEntry(TDBLookupComboBox* list, int index);
+// The index of the first entry that shows `text`, or -1.
+int EntryIndex(TDBLookupComboBox* list, const QString& text);
+
 // Types any text (Cyrillic included) into a widget as key presses; QTest::keyClicks
 // handles ASCII only.
 void TypeText(QWidget* widget, const QString& text);

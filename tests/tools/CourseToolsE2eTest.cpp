@@ -35,17 +35,7 @@ void WriteFile(const QString& path, const QByteArray& content)
 
 void Pick(TDBLookupComboBox* list, const QString& text)
 {
-    int found = -1;
-    for (int i = 0; i < list->count(); ++i)
-        if (list->itemText(i) == text)
-            found = i;
-    QVERIFY2(found >= 0, qPrintable(text));
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    view->scrollTo(view->model()->index(found, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(view->model()->index(found, 0)).center());
-    QTRY_VERIFY(!view->isVisible());
+    QVERIFY2(PickEntry(list, EntryIndex(list, text)), qPrintable(text));
 }
 
 } // namespace
