@@ -1,6 +1,7 @@
 // A course built only with uchebnik-admin's commands opens in the real program: sign-in,
 // a lesson of every kind, and the test graded into the journal.
 #include "tests/support/AdminRun.h"
+#include "tests/tools/CheckLines.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/viewers/MediaFiles.h"
@@ -23,15 +24,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+using checklines::WriteFile;
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
+namespace {
 
 void Pick(TDBLookupComboBox* list, const QString& text)
 {

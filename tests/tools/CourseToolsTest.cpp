@@ -2,6 +2,7 @@
 // the exact line the check prints, the media probe cache, building and removing lessons,
 // and the all-or-nothing rule of every building command.
 #include "tests/support/AdminRun.h"
+#include "tests/tools/CheckLines.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/ProgramLanguage.h"
 #include "tests/viewers/MediaFiles.h"
@@ -24,23 +25,9 @@
 #include <functional>
 #include <unistd.h>
 
+using namespace checklines;
+
 namespace {
-
-const QString Arrow = QStringLiteral(" \u203a ");
-
-QString Where(const QString& kind, const QString& topic = QStringLiteral("Оптика"),
-              const QString& discipline = QStringLiteral("Физика"))
-{
-    return discipline + Arrow + topic + Arrow + kind;
-}
-
-QString LessonLine(const char* severity, int nn, const QString& where, const QString& path, const QString& message)
-{
-    return QStringLiteral("%1: lesson %2 (%3)%4: %5")
-        .arg(QLatin1String(severity))
-        .arg(nn)
-        .arg(where, path.isEmpty() ? QString() : QLatin1Char(' ') + path, message);
-}
 
 // Russian text long enough for the detector to tell the code pages apart.
 const QString RussianText = QStringLiteral(
@@ -56,11 +43,6 @@ QByteArray Encoded(const QString& text, const char* charset)
     p.closeWriteChannel();
     p.waitForFinished();
     return p.readAllStandardOutput();
-}
-
-QByteArray Page(const QString& body, const QByteArray& head = QByteArray())
-{
-    return "<html><head>" + head + "</head><body>" + body.toUtf8() + "</body></html>\n";
 }
 
 // A course with one student, discipline, topic and the five kinds, and nothing wrong.
@@ -432,14 +414,6 @@ QStringList Rows(const QString& dir, const QString& sql)
         rows << r.join(QLatin1Char('|'));
     }
     return rows;
-}
-
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
 }
 
 } // namespace

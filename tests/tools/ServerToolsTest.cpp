@@ -9,6 +9,7 @@
 #include "data/Session.h"
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/tools/CheckLines.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/AdminRun.h"
 #include "tools/AdminTool.h"
@@ -28,6 +29,8 @@
 #include <QtTest>
 
 #include <functional>
+
+using namespace checklines;
 
 namespace {
 
@@ -99,19 +102,6 @@ QStringList Lines(const QString& text)
     return lines;
 }
 
-void WriteFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(content);
-}
-
-QByteArray Page(const QString& body)
-{
-    return "<html><head></head><body>" + body.toUtf8() + "</body></html>\n";
-}
-
 // Every file and folder under `dir` (hidden ones too) with its content hash.
 QStringList Files(const QString& dir)
 {
@@ -166,19 +156,6 @@ QStringList ForStore(QStringList args, const QString& dir, const QString& connin
     if (keepsDir && !conninfo.isEmpty())
         args << QStringLiteral("--server") << conninfo;
     return args;
-}
-
-// Check lines as the course check prints them.
-const QString Arrow = QStringLiteral(" \u203a ");
-
-QString Where(const QString& kind, const QString& topic = QStringLiteral("Оптика"))
-{
-    return QStringLiteral("Физика") + Arrow + topic + Arrow + kind;
-}
-
-QString LessonLine(const char* severity, int nn, const QString& where, const QString& path, const QString& message)
-{
-    return QStringLiteral("%1: lesson %2 (%3) %4: %5").arg(QLatin1String(severity)).arg(nn).arg(where, path, message);
 }
 
 // One student, group, speciality, discipline, topic and the kinds 1 and 8.
