@@ -4,8 +4,8 @@
 // .mb memo file.
 #include "FuzzTarget.h"
 
-#include "tools/ToolError.h"
-#include "tools/legacy/ParadoxReader.h"
+#include "command/ToolError.h"
+#include "legacy/ParadoxReader.h"
 
 #include <QDir>
 #include <QFile>

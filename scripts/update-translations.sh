@@ -7,4 +7,4 @@ TS=${1:-$ROOT/translations/uchebnik_ru.ts}
 LUPDATE=$(command -v lupdate || echo /usr/lib/qt6/bin/lupdate)
 cd "$ROOT"
 "$LUPDATE" -silent -locations none -I "$ROOT" -no-obsolete -source-language en -target-language ru \
-  -extensions cpp,h core frame data widgets viewers forms app tools -ts "$TS"
+  -extensions cpp,h core frame data widgets viewers forms app command legacy course report admin -ts "$TS"

@@ -5,8 +5,8 @@
 // Run: build/bench_report [--benchmark_filter=OneGroup]
 #include "data/Schema.h"
 #include "data/Session.h"
-#include "tools/Report.h"
-#include "tools/ReportHtml.h"
+#include "report/Report.h"
+#include "report/ReportHtml.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

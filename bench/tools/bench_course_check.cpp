@@ -5,8 +5,8 @@
 // Argument of Cached: threads, 0 for one per processor.
 // Run: build/bench_course_check   (the course is generated once, in a temporary folder)
 #include "data/Passwords.h"
-#include "tools/CourseCheck.h"
-#include "tools/StoreFile.h"
+#include "course/CourseCheck.h"
+#include "command/StoreFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -18,7 +18,7 @@
 #include "forms/Unit66.h"
 #include "forms/tes1.h"
 #include "tests/viewers/Wait.h"
-#include "tools/DemoCourse.h"
+#include "admin/DemoCourse.h"
 #include "viewers/MediaPlayer.h"
 #include "viewers/WebBrowser.h"
 #include "widgets/DBLookupComboBox.h"

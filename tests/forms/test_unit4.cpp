@@ -10,7 +10,7 @@
 #include "forms/Unit2.h"
 #include "forms/Unit4.h"
 #include "forms/tes1.h"
-#include "tools/DemoCourse.h"
+#include "admin/DemoCourse.h"
 #include "widgets/DBGrid.h"
 #include "widgets/DBLookupComboBox.h"
 #include "widgets/DBNavigator.h"

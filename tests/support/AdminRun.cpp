@@ -1,6 +1,6 @@
 #include "tests/support/AdminRun.h"
 
-#include "tools/AdminTool.h"
+#include "admin/AdminTool.h"
 
 #include <QBuffer>
 

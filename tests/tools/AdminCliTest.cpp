@@ -5,11 +5,11 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/ProgramLanguage.h"
 #include "tests/support/AdminRun.h"
-#include "tools/AdminTool.h"
-#include "tools/JournalExport.h"
-#include "tools/PasswordInput.h"
-#include "tools/StoreFile.h"
-#include "tools/ToolError.h"
+#include "admin/AdminTool.h"
+#include "admin/JournalExport.h"
+#include "admin/PasswordInput.h"
+#include "command/StoreFile.h"
+#include "command/ToolError.h"
 
 #include <QBuffer>
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/ProgramLanguage.h"
 #include "tests/viewers/MediaFiles.h"
-#include "tools/AdminTool.h"
-#include "tools/MediaProbe.h"
-#include "tools/StoreFile.h"
+#include "admin/AdminTool.h"
+#include "course/MediaProbe.h"
+#include "command/StoreFile.h"
 
 #include <QDir>
 #include <QDirIterator>

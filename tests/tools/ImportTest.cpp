@@ -4,9 +4,9 @@
 #include "data/DataSet.h"
 #include "data/Passwords.h"
 #include "data/Session.h"
-#include "tools/LegacyImport.h"
-#include "tools/StoreFile.h"
-#include "tools/ToolError.h"
+#include "legacy/LegacyImport.h"
+#include "command/StoreFile.h"
+#include "command/ToolError.h"
 
 #include <QCryptographicHash>
 #include <QDate>

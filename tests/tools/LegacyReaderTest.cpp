@@ -1,10 +1,10 @@
 // The legacy-table reader: text in two code pages, NULLs, memos, damaged files, the watchdog.
 #include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
-#include "tools/ToolError.h"
-#include "tools/legacy/Codepage.h"
-#include "tools/legacy/ParadoxReader.h"
-#include "tools/legacy/Watchdog.h"
+#include "command/ToolError.h"
+#include "legacy/Codepage.h"
+#include "legacy/ParadoxReader.h"
+#include "legacy/Watchdog.h"
 
 #include <QDate>
 #include <QElapsedTimer>

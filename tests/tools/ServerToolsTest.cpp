@@ -12,8 +12,8 @@
 #include "tests/tools/CheckLines.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/AdminRun.h"
-#include "tools/AdminTool.h"
-#include "tools/StoreFile.h"
+#include "admin/AdminTool.h"
+#include "command/StoreFile.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>

@@ -4,8 +4,8 @@
 #include "LegacyFixture.h"
 #include "data/Passwords.h"
 #include "tests/support/AdminRun.h"
-#include "tools/AdminTool.h"
-#include "tools/StoreFile.h"
+#include "admin/AdminTool.h"
+#include "command/StoreFile.h"
 #include "tests/support/Unprivileged.h"
 
 #include <QBuffer>

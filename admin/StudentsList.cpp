@@ -1,0 +1,32 @@
+#include "admin/AdminCommands.h"
+
+#include "admin/Students.h"
+#include "command/StoreFile.h"
+
+#include <QDir>
+
+namespace {
+
+int RunStudentsList(const AdminArgs& a, const AdminIo& io)
+{
+    const auto store = StoreFor(a, db::StoreAccess::ReadOnly);
+    const QList<StudentRow> rows = ListStudents(store->Db());
+    io.Out(QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
+    for (const StudentRow& r : rows)
+        io.Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
+                   .arg(r.kod.toString(), r.fio, r.group.toString(), r.groupName,
+                        r.hasPassword ? AdminTool::tr("set") : AdminTool::tr("none")));
+    io.Err(AdminTool::tr("%n students\n", nullptr, int(rows.size())));
+    return kExitOk;
+}
+
+} // namespace
+
+AdminCommand StudentsListCommand()
+{
+    return {QStringLiteral("students list"), QStringLiteral("students list DIR (--server CONNINFO for DIR)"), AdminTool::tr("list the students"),
+        AdminTool::tr("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
+                      "group name and whether a password is set (passwords are never shown).\n"
+                      "With --server CONNINFO, those of the server database.\n"),
+        {kServerOption}, {}, {QStringLiteral("DIR")}, RunStudentsList, {}, true};
+}

@@ -1,0 +1,79 @@
+#include "course/CourseCommands.h"
+
+#include "command/StoreFile.h"
+#include "command/ToolError.h"
+#include "course/CourseCheck.h"
+#include "course/MediaProbe.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+void DrawProgress(const AdminIo& io, int done, int total)
+{
+    constexpr int width = 30;
+    const int filled = total > 0 ? int(qint64(done) * width / total) : width;
+    io.Err(QStringLiteral("\r%1 [%2%3] %4/%5")
+               .arg(CourseCheck::tr("Checking lessons"), QString(filled, QLatin1Char('#')),
+                    QString(width - filled, QLatin1Char('.')))
+               .arg(done)
+               .arg(total));
+}
+
+int RunCheck(const AdminArgs& a, const AdminIo& io)
+{
+    const QString dir = a.positional[0];
+    if (!QFileInfo(dir).isDir())
+        throw EToolError(CourseCheck::tr("\"%1\" is not a folder; give the course folder (the content root).")
+                             .arg(QDir::toNativeSeparators(dir)));
+    // With --server the rows come from there; the files are still DIR's.
+    CourseStore store(dir, a.values.value(kServerOption), db::StoreAccess::ReadOnly);
+    CourseCheck::Options options;
+    options.cacheFile = a.flags.contains(QStringLiteral("--no-cache")) ? QString() : MediaProbe::DefaultCacheFile();
+    const bool bar = io.errFd >= 0;
+    if (bar)
+        options.progress = [&io](int done, int total) { DrawProgress(io, done, total); };
+    const QList<CheckProblem> problems = CourseCheck::Run(store.Db(), dir, options);
+    if (bar)
+        io.Err(QStringLiteral("\r\033[K"));
+    const bool json = a.flags.contains(QStringLiteral("--json"));
+    int errors = 0;
+    for (const CheckProblem& p : problems) {
+        errors += p.isError() ? 1 : 0;
+        io.Out((json ? CourseCheck::Json(p) : CourseCheck::Line(p)) + QLatin1Char('\n'));
+    }
+    io.Err(CourseCheck::tr("%1, %2.\n")
+               .arg(CourseCheck::tr("%n errors", nullptr, errors),
+                    CourseCheck::tr("%n warnings", nullptr, int(problems.size()) - errors)));
+    return errors > 0 ? kExitFailed : kExitOk;
+}
+
+} // namespace
+
+AdminCommand CheckCommand()
+{
+    return {QStringLiteral("check"), QStringLiteral("check DIR [--json] [--no-cache] [--server CONNINFO]"),
+        CourseCheck::tr("check a course before class: files, pages, media, tests, rows"),
+        CourseCheck::tr("Walks the whole course in DIR the way the textbook's windows read it and reports\n"
+                        "every problem on one line: severity, the lesson's nn, discipline > topic > kind,\n"
+                        "the path and what is wrong. Lesson files are looked up as the textbook does\n"
+                        "(\"\\\" separators, letter case ignored when the exact name is missing); pages\n"
+                        "are read for their charset and the files they name; audio and video are decoded\n"
+                        "with GStreamer (in parallel, remembered by path, size and time in the cache\n"
+                        "file %1); tests are checked against kol_wo and the\n"
+                        "answer key; the rows for lessons, topics, students and the journal that the\n"
+                        "windows would miss.\n"
+                        "\n"
+                        "Exit code 0 when there is no error (warnings allowed), 1 when there is one.\n"
+                        "\n"
+                        "  --json       one JSON object per line with the keys severity, code (stable),\n"
+                        "               nn, path and message\n"
+                        "  --no-cache   decode every medium again and leave the cache alone\n"
+                        "  --server CONNINFO  read the rows from that server database; the files are\n"
+                        "               still looked up in DIR\n"
+                        "\n"
+                        "Example: uchebnik-admin check /srv/course\n")
+            .arg(QDir::toNativeSeparators(MediaProbe::DefaultCacheFile())),
+        {kServerOption}, {QStringLiteral("--json"), QStringLiteral("--no-cache")}, {QStringLiteral("DIR")}, RunCheck};
+}

@@ -1,0 +1,267 @@
+#include "course/PageScan.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+
+#include <iconv.h>
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <uchardet/uchardet.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+namespace {
+
+QString AttrText(xmlNode* node, const char* name)
+{
+    xmlChar* v = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!v)
+        return QString();
+    // Parsed as Latin-1, so each code point is one byte of the file.
+    const QString bytes = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    xmlFree(v);
+    return bytes;
+}
+
+// The bytes of a page in a charset named by iconv; invalid input leaves the bytes as Latin-1.
+QString Decode(const QByteArray& bytes, const QByteArray& charset)
+{
+    if (charset.compare("UTF-8", Qt::CaseInsensitive) == 0 || charset.isEmpty())
+        return QString::fromUtf8(bytes);
+    iconv_t cd = iconv_open("UTF-8", charset.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return QString::fromLatin1(bytes);
+    QByteArray in = bytes;
+    QByteArray out(bytes.size() * 4 + 4, '\0');
+    char* ip = in.data();
+    char* op = out.data();
+    size_t il = size_t(in.size());
+    size_t ol = size_t(out.size());
+    const size_t rc = iconv(cd, &ip, &il, &op, &ol);
+    iconv_close(cd);
+    if (rc == size_t(-1))
+        return QString::fromLatin1(bytes);
+    return QString::fromUtf8(out.constData(), out.size() - qsizetype(ol));
+}
+
+QByteArray CharsetOfContentType(const QString& content)
+{
+    const qsizetype at = content.indexOf(QLatin1String("charset"), 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return {};
+    QString rest = content.mid(at + 7).trimmed();
+    if (!rest.startsWith(QLatin1Char('=')))
+        return {};
+    rest = rest.mid(1).trimmed();
+    if (rest.startsWith(QLatin1Char('"')) || rest.startsWith(QLatin1Char('\'')))
+        rest = rest.mid(1);
+    qsizetype end = 0;
+    while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == QLatin1Char('-') || rest[end] == QLatin1Char('_')
+                                 || rest[end] == QLatin1Char(':') || rest[end] == QLatin1Char('.')))
+        ++end;
+    return rest.left(end).toLatin1();
+}
+
+bool IsUtf8(const QByteArray& bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8);
+    const QString unused = d.decode(bytes);
+    Q_UNUSED(unused);
+    return !d.hasError();
+}
+
+bool IsAscii(const QByteArray& bytes)
+{
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+QByteArray Detect(const QByteArray& bytes)
+{
+    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
+    if (!ud)
+        return {};
+    if (uchardet_handle_data(ud.get(), bytes.constData(), size_t(bytes.size())) != 0)
+        return {};
+    uchardet_data_end(ud.get());
+    return QByteArray(uchardet_get_charset(ud.get())).toUpper();
+}
+
+// A reference that names a local file relative to the page: no scheme, not absolute, not
+// only a fragment or query. Fragment and query are cut off.
+QString RelativeTarget(QString t)
+{
+    t = t.trimmed();
+    const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[#?]")));
+    if (cut >= 0)
+        t = t.left(cut);
+    if (t.isEmpty() || t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1Char('\\')))
+        return QString();
+    // A scheme: letters, digits, "+-." before a colon (a drive letter "C:" counts too,
+    // as it names no file under the content root either).
+    const qsizetype colon = t.indexOf(QLatin1Char(':'));
+    if (colon > 0) {
+        bool scheme = t[0].isLetter();
+        for (qsizetype i = 1; i < colon && scheme; ++i)
+            scheme = t[i].isLetterOrNumber() || t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-') || t[i] == QLatin1Char('.');
+        if (scheme)
+            return QString();
+    }
+    return t;
+}
+
+struct RefAttr {
+    const char* element;
+    const char* attribute;
+    const char* what;
+};
+
+// The attributes by which a page pulls in or links to a file.
+const RefAttr kRefAttrs[] = {
+    {"img", "src", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"img", "lowsrc", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"input", "src", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"body", "background", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"table", "background", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"tr", "background", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"td", "background", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"th", "background", QT_TRANSLATE_NOOP("CourseCheck", "picture")},
+    {"link", "href", QT_TRANSLATE_NOOP("CourseCheck", "style sheet")},
+    {"script", "src", QT_TRANSLATE_NOOP("CourseCheck", "script")},
+    {"frame", "src", QT_TRANSLATE_NOOP("CourseCheck", "frame")},
+    {"iframe", "src", QT_TRANSLATE_NOOP("CourseCheck", "frame")},
+    {"a", "href", QT_TRANSLATE_NOOP("CourseCheck", "link")},
+    {"area", "href", QT_TRANSLATE_NOOP("CourseCheck", "link")},
+    {"embed", "src", QT_TRANSLATE_NOOP("CourseCheck", "embedded file")},
+    {"object", "data", QT_TRANSLATE_NOOP("CourseCheck", "embedded file")},
+    {"audio", "src", QT_TRANSLATE_NOOP("CourseCheck", "sound")},
+    {"bgsound", "src", QT_TRANSLATE_NOOP("CourseCheck", "sound")},
+    {"video", "src", QT_TRANSLATE_NOOP("CourseCheck", "video")},
+    {"source", "src", QT_TRANSLATE_NOOP("CourseCheck", "media file")},
+};
+// A <link> that is not a style sheet.
+const char* const kLinkedFile = QT_TRANSLATE_NOOP("CourseCheck", "linked file");
+
+void Walk(xmlNode* node, const std::function<void(xmlNode*)>& visit)
+{
+    for (xmlNode* n = node; n; n = n->next) {
+        if (n->type == XML_ELEMENT_NODE) {
+            visit(n);
+            Walk(n->children, visit);
+        }
+    }
+}
+
+} // namespace
+
+void InitPageScan()
+{
+    xmlInitParser();
+}
+
+bool IsPageFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html");
+}
+
+PageScan ScanPage(const QString& localPath)
+{
+    PageScan scan;
+    QFile f(localPath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        scan.readError = f.errorString();
+        return scan;
+    }
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        scan.readError = f.errorString();
+        return scan;
+    }
+    scan.read = true;
+
+    // A byte order mark decides; the page is parsed from its UTF-8 form then.
+    QByteArray parseCharset = "ISO-8859-1";
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        scan.declared = "UTF-8";
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        scan.declared = bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
+        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+        bytes = QString(d.decode(bytes.mid(2))).toUtf8();
+        parseCharset = "UTF-8";
+    }
+
+    std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
+        htmlReadMemory(bytes.constData(), int(bytes.size()), "page.htm", parseCharset.constData(),
+                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                           | HTML_PARSE_IGNORE_ENC),
+        xmlFreeDoc);
+
+    struct Raw {
+        QString what;
+        QString value; // one code point per byte when parsed as Latin-1
+    };
+    QList<Raw> raws;
+    QByteArray metaCharset;
+    if (doc) {
+        Walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* n) {
+            const char* name = reinterpret_cast<const char*>(n->name);
+            if (qstricmp(name, "meta") == 0 && metaCharset.isEmpty()) {
+                const QString charset = AttrText(n, "charset").trimmed();
+                if (!charset.isEmpty())
+                    metaCharset = charset.toLatin1();
+                else if (AttrText(n, "http-equiv").trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
+                    metaCharset = CharsetOfContentType(AttrText(n, "content"));
+            }
+            for (const RefAttr& r : kRefAttrs) {
+                if (qstricmp(name, r.element) != 0)
+                    continue;
+                const QString v = AttrText(n, r.attribute);
+                if (v.isEmpty())
+                    continue;
+                QString what = QString::fromLatin1(r.what);
+                if (qstricmp(name, "link") == 0
+                    && AttrText(n, "rel").trimmed().compare(QLatin1String("stylesheet"), Qt::CaseInsensitive) != 0)
+                    what = QString::fromLatin1(kLinkedFile);
+                raws.append({what, v});
+            }
+        });
+    }
+    if (scan.declared.isEmpty())
+        scan.declared = metaCharset.toUpper();
+
+    QByteArray readAs = scan.declared;
+    if (parseCharset == "UTF-8")
+        readAs = "UTF-8";
+    else if (readAs.isEmpty()) {
+        if (IsAscii(bytes) || IsUtf8(bytes)) {
+            readAs = "UTF-8";
+        } else {
+            scan.legacy = true;
+            scan.detected = Detect(bytes);
+            readAs = kLegacyCharset;
+        }
+    }
+
+    QSet<QString> seen;
+    for (const Raw& r : raws) {
+        // A character reference above Latin-1 means the value is text already.
+        const bool bytesOnly = std::all_of(r.value.begin(), r.value.end(), [](QChar c) { return c.unicode() < 0x100; });
+        const QString value = parseCharset == "UTF-8" || !bytesOnly ? r.value : Decode(r.value.toLatin1(), readAs);
+        const QString target = RelativeTarget(value);
+        if (target.isEmpty() || seen.contains(target))
+            continue;
+        seen.insert(target);
+        scan.references.append({r.what, target});
+    }
+    return scan;
+}

@@ -1,0 +1,382 @@
+#include "report/ReportHtml.h"
+
+#include "data/DateText.h"
+#include "report/SvgChart.h"
+
+#include <QBuffer>
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+
+// Colours only help: every grade is written as a number, never-opened lessons are marked
+// in words, and the print keeps the colours where the printer can.
+const char* const kStyle = R"css(
+@page { size: A4; margin: 14mm 12mm; }
+* { box-sizing: border-box; -webkit-print-color-adjust: exact; print-color-adjust: exact; }
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 10.5pt; color: #111;
+       margin: 0 auto; padding: 16px; max-width: 1100px; background: #fff; }
+h1 { font-size: 18pt; margin: 0 0 8px; }
+h2 { font-size: 14pt; margin: 28px 0 6px; border-bottom: 2px solid #333; padding-bottom: 2px; }
+h3 { font-size: 11.5pt; margin: 16px 0 6px; }
+dl.meta { display: grid; grid-template-columns: max-content 1fr; gap: 2px 14px; margin: 0 0 12px; }
+dl.meta dt { font-weight: bold; }
+dl.meta dd { margin: 0; }
+p.note { color: #444; font-size: 9pt; margin: 4px 0; }
+table { border-collapse: collapse; margin: 4px 0 10px; }
+th, td { border: 1px solid #888; padding: 3px 6px; vertical-align: top; }
+thead th { background: #eee; font-weight: bold; text-align: center; }
+tbody th { text-align: left; font-weight: normal; white-space: nowrap; }
+tfoot th, tfoot td { background: #f4f4f4; font-weight: bold; }
+td.num { text-align: right; }
+td.grade, td.none, td.avg, tfoot td { text-align: center; }
+td.grade .last { font-weight: bold; font-size: 11.5pt; }
+td.grade .more { display: block; font-size: 7.5pt; color: #333; white-space: nowrap; }
+td.none { color: #777; }
+.sub { display: block; font-weight: normal; font-size: 8pt; color: #444; }
+.g0 { background: #f4b6b6; } .g1 { background: #f7c8a8; } .g2 { background: #fbe0a0; }
+.g3 { background: #fff3b0; } .g4 { background: #d4efb4; } .g5 { background: #a9dfa0; }
+rect.g0 { fill: #d9534f; } rect.g1 { fill: #e8833a; } rect.g2 { fill: #e7b416; }
+rect.g3 { fill: #c9c332; } rect.g4 { fill: #7cb342; } rect.g5 { fill: #388e3c; }
+rect.day { fill: #4a78b5; }
+tr.topic th { background: #f4f4f4; font-weight: bold; }
+tr.never td { background: #fde8e8; }
+tr.never td.mark { font-weight: bold; }
+.path { font-family: "DejaVu Sans Mono", monospace; font-size: 8pt; color: #444; }
+.tests { display: flex; flex-wrap: wrap; gap: 10px; }
+figure { margin: 0; border: 1px solid #ccc; padding: 6px; width: 260px; }
+figure.days { width: 100%; }
+figcaption { font-size: 9pt; margin-bottom: 4px; }
+svg.chart { display: block; width: 100%; height: auto; }
+svg .axis { stroke: #333; stroke-width: 1; }
+svg text { font-size: 10px; fill: #111; font-family: "DejaVu Sans", sans-serif; }
+td.question { white-space: pre-wrap; max-width: 420px; }
+footer { margin-top: 24px; font-size: 8pt; color: #555; }
+@media print {
+  body { padding: 0; font-size: 9pt; max-width: none; }
+  section.group { break-before: page; }
+  h2, h3 { break-after: avoid; }
+  tr, figure { break-inside: avoid; }
+  thead { display: table-header-group; }
+}
+)css";
+
+QString E(const QString& text)
+{
+    return XmlEscaped(text);
+}
+
+QString Shown(const QString& text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("—") : E(text);
+}
+
+QString DateShown(const QDate& d)
+{
+    return d.isValid() ? E(DateText(d)) : QStringLiteral("—");
+}
+
+QLocale Numbers()
+{
+    return DateTextLocale();
+}
+
+QString Decimal(double v)
+{
+    return E(Numbers().toString(v, 'f', 1));
+}
+
+QString Percent(int part, int whole)
+{
+    return whole > 0 ? QString::number(std::lround(100.0 * part / whole)) : QStringLiteral("0");
+}
+
+QString GradeClass(int grade)
+{
+    return grade >= 0 && grade <= 5 ? QStringLiteral("g%1").arg(grade) : QString();
+}
+
+QString Period(const ReportData& r)
+{
+    if (r.from.isValid() && r.to.isValid())
+        return QStringLiteral("с %1 по %2").arg(DateShown(r.from), DateShown(r.to));
+    if (r.from.isValid())
+        return QStringLiteral("с %1").arg(DateShown(r.from));
+    if (r.to.isValid())
+        return QStringLiteral("по %1").arg(DateShown(r.to));
+    return QStringLiteral("весь журнал");
+}
+
+struct Averages {
+    double sum = 0;
+    int count = 0;
+    void Add(int v)
+    {
+        sum += v;
+        ++count;
+    }
+    QString Attribute() const { return count ? QString::number(sum / count, 'f', 2) : QString(); }
+    QString Text() const { return count ? Decimal(sum / count) : QStringLiteral("—"); }
+};
+
+QString TestName(const ReportLesson& t)
+{
+    return QStringLiteral("%1<span class=\"sub\">%2</span>").arg(Shown(t.topic), Shown(t.discipline));
+}
+
+void GradesTable(QString& h, const ReportGroup& g)
+{
+    h += QStringLiteral("<h3>Оценки за тесты</h3>");
+    if (g.tests.isEmpty()) {
+        h += QStringLiteral("<p class=\"note\">Тестов в выбранных дисциплинах нет.</p>");
+        return;
+    }
+    h += QStringLiteral("<p class=\"note\">В клетке — последняя оценка (по дате, при равных датах — по порядку "
+                        "записи), под ней лучшая оценка и число попыток. Средний балл — по последним оценкам.</p>");
+    h += QStringLiteral("<table class=\"grades\"><thead><tr><th scope=\"col\">Студент</th>");
+    for (const ReportLesson& t : g.tests)
+        h += QStringLiteral("<th scope=\"col\" data-test=\"%1\">%2</th>").arg(t.nUroka).arg(TestName(t));
+    h += QStringLiteral("<th scope=\"col\">Средний балл</th></tr></thead><tbody>");
+    QList<Averages> perTest(g.tests.size());
+    QList<int> taken(g.tests.size(), 0);
+    for (const ReportStudent& s : g.students) {
+        h += QStringLiteral("<tr data-student=\"%1\"><th scope=\"row\">%2</th>").arg(s.kod).arg(Shown(s.fio));
+        Averages own;
+        for (qsizetype i = 0; i < g.tests.size(); ++i) {
+            const int test = g.tests[i].nUroka;
+            const ReportCell* c = g.Cell(s.kod, test);
+            if (!c) {
+                h += QStringLiteral("<td class=\"none\" data-test=\"%1\" data-attempts=\"0\">—</td>").arg(test);
+                continue;
+            }
+            own.Add(c->last);
+            perTest[i].Add(c->last);
+            ++taken[i];
+            h += QStringLiteral("<td class=\"grade %1\" data-test=\"%2\" data-last=\"%3\" data-best=\"%4\" "
+                                "data-attempts=\"%5\"><span class=\"last\">%3</span>"
+                                "<span class=\"more\">лучшая %4, попыток %5</span></td>")
+                     .arg(GradeClass(c->last))
+                     .arg(test)
+                     .arg(c->last)
+                     .arg(c->best)
+                     .arg(c->attempts);
+        }
+        h += QStringLiteral("<td class=\"avg\" data-average=\"%1\">%2</td></tr>").arg(own.Attribute(), own.Text());
+    }
+    h += QStringLiteral("</tbody><tfoot><tr><th scope=\"row\">Средний балл</th>");
+    for (qsizetype i = 0; i < g.tests.size(); ++i)
+        h += QStringLiteral("<td data-test=\"%1\" data-average=\"%2\">%3</td>")
+                 .arg(g.tests[i].nUroka)
+                 .arg(perTest[i].Attribute(), perTest[i].Text());
+    h += QStringLiteral("<td></td></tr><tr><th scope=\"row\">Сдали тест</th>");
+    for (qsizetype i = 0; i < g.tests.size(); ++i)
+        h += QStringLiteral("<td data-test=\"%1\" data-taken=\"%2\">%2 из %3</td>")
+                 .arg(g.tests[i].nUroka)
+                 .arg(taken[i])
+                 .arg(g.students.size());
+    h += QStringLiteral("<td></td></tr></tfoot></table>");
+}
+
+void TestCharts(QString& h, const ReportGroup& g)
+{
+    if (g.tests.isEmpty())
+        return;
+    h += QStringLiteral("<h3>Распределение оценок по тестам</h3><div class=\"tests\">");
+    for (const ReportLesson& t : g.tests) {
+        int counts[6] = {0, 0, 0, 0, 0, 0};
+        int taken = 0;
+        for (const ReportStudent& s : g.students)
+            if (const ReportCell* c = g.Cell(s.kod, t.nUroka)) {
+                ++taken;
+                if (c->last >= 0 && c->last <= 5)
+                    ++counts[c->last];
+            }
+        const int students = int(g.students.size());
+        SvgBarChart chart(QStringLiteral("Последние оценки: %1, %2").arg(t.discipline, t.topic));
+        for (int grade = 0; grade <= 5; ++grade)
+            chart.Add({QString::number(grade), counts[grade], GradeClass(grade), QString::number(grade)});
+        h += QStringLiteral("<figure class=\"test\" data-test=\"%1\" data-taken=\"%2\" data-students=\"%3\" "
+                            "data-share=\"%4\"><figcaption><b>%5</b> › %6<br/>сдали %2 из %3 (%4 %)</figcaption>")
+                 .arg(t.nUroka)
+                 .arg(taken)
+                 .arg(students)
+                 .arg(Percent(taken, students), Shown(t.discipline), Shown(t.topic));
+        h += chart.ToSvg(250, 120);
+        h += QStringLiteral("</figure>");
+    }
+    h += QStringLiteral("</div>");
+}
+
+void VisitsTable(QString& h, const ReportGroup& g)
+{
+    h += QStringLiteral("<h3>Посещение уроков</h3>");
+    if (g.lessons.isEmpty()) {
+        h += QStringLiteral("<p class=\"note\">Уроков в выбранных дисциплинах нет.</p>");
+        return;
+    }
+    const int students = int(g.students.size());
+    h += QStringLiteral("<table class=\"visits\"><thead><tr><th scope=\"col\">Урок</th><th scope=\"col\">Файл</th>"
+                        "<th scope=\"col\">Открыли (из %1)</th><th scope=\"col\">Открытий</th></tr></thead><tbody>")
+             .arg(students);
+    QString topic;
+    bool first = true;
+    for (const ReportLesson& l : g.lessons) {
+        const QString here = l.discipline + QChar(0) + l.topic;
+        if (first || here != topic) {
+            h += QStringLiteral("<tr class=\"topic\"><th colspan=\"4\" scope=\"rowgroup\">%1 › %2</th></tr>")
+                     .arg(Shown(l.discipline), Shown(l.topic));
+            topic = here;
+            first = false;
+        }
+        const bool never = l.students == 0;
+        h += QStringLiteral("<tr class=\"lesson%1\" data-lesson=\"%2\" data-students=\"%3\" data-visits=\"%4\">"
+                            "<td>%5</td><td class=\"path\">%6</td>")
+                 .arg(never ? QStringLiteral(" never") : QString())
+                 .arg(l.nUroka)
+                 .arg(l.students)
+                 .arg(l.visits)
+                 .arg(Shown(l.kind), Shown(l.path));
+        if (never)
+            h += QStringLiteral("<td class=\"num mark\">никто не открывал</td><td class=\"num\">0</td></tr>");
+        else
+            h += QStringLiteral("<td class=\"num\">%1 (%2 %)</td><td class=\"num\">%3</td></tr>")
+                     .arg(l.students)
+                     .arg(Percent(l.students, students))
+                     .arg(l.visits);
+    }
+    h += QStringLiteral("</tbody></table>");
+}
+
+void VisitsPerDay(QString& h, const ReportData& r, const ReportGroup& g)
+{
+    h += QStringLiteral("<h3>Посещения по дням</h3>");
+    QDate from = r.from, to = r.to;
+    if (!g.visitsPerDay.isEmpty()) {
+        if (!from.isValid())
+            from = g.visitsPerDay.firstKey();
+        if (!to.isValid())
+            to = g.visitsPerDay.lastKey();
+    }
+    if (g.visitsPerDay.isEmpty() || !from.isValid() || !to.isValid()) {
+        h += QStringLiteral("<p class=\"note\">За период никто из группы не открывал уроков.</p>");
+        return;
+    }
+    int total = 0;
+    SvgBarChart chart(QStringLiteral("Посещения по дням, %1").arg(g.name));
+    for (QDate d = from; d <= to; d = d.addDays(1)) {
+        const int n = g.visitsPerDay.value(d);
+        total += n;
+        chart.Add({DateText(d), n, QStringLiteral("day"), d.toString(Qt::ISODate)});
+    }
+    h += QStringLiteral("<figure class=\"days\" data-total=\"%1\"><figcaption>Открытий уроков за день, %2 — %3; "
+                        "всего %1</figcaption>")
+             .arg(total)
+             .arg(DateShown(from), DateShown(to));
+    h += chart.ToSvg(700, 150);
+    h += QStringLiteral("</figure>");
+}
+
+void Summary(QString& h, const ReportData& r)
+{
+    h += QStringLiteral("<h2>Сводка по группам</h2><table class=\"summary\"><thead><tr><th scope=\"col\">Группа</th>"
+                        "<th scope=\"col\">Студентов</th><th scope=\"col\">Тестов</th><th scope=\"col\">Сдано тестов</th>"
+                        "<th scope=\"col\">Средний балл</th><th scope=\"col\">Уроков не открыл никто</th></tr></thead><tbody>");
+    for (const ReportGroup& g : r.groups) {
+        Averages avg;
+        int taken = 0;
+        for (const ReportStudent& s : g.students)
+            for (const ReportLesson& t : g.tests)
+                if (const ReportCell* c = g.Cell(s.kod, t.nUroka)) {
+                    avg.Add(c->last);
+                    ++taken;
+                }
+        int never = 0;
+        for (const ReportLesson& l : g.lessons)
+            never += l.students == 0;
+        h += QStringLiteral("<tr data-group=\"%1\"><th scope=\"row\">%2</th><td class=\"num\">%3</td><td class=\"num\">%4</td>"
+                            "<td class=\"num\">%5</td><td class=\"num\" data-average=\"%6\">%7</td><td class=\"num\">%8</td></tr>")
+                 .arg(QString::number(g.kod), Shown(g.name), QString::number(g.students.size()),
+                      QString::number(g.tests.size()), QString::number(taken), avg.Attribute(), avg.Text(),
+                      QString::number(never));
+    }
+    h += QStringLiteral("</tbody></table>");
+}
+
+void Board(QString& h, const ReportData& r)
+{
+    h += QStringLiteral("<section class=\"board\"><h2>Вопросы без ответа</h2>");
+    if (r.questions.isEmpty()) {
+        h += QStringLiteral("<p class=\"note\">Все вопросы за период получили ответ.</p></section>");
+        return;
+    }
+    h += QStringLiteral("<p class=\"note\">Сначала самые давние; всего %1.</p>").arg(r.questions.size());
+    h += QStringLiteral("<table class=\"questions\"><thead><tr><th scope=\"col\">Дата</th><th scope=\"col\">Кому</th>"
+                        "<th scope=\"col\">От кого</th><th scope=\"col\">Группа</th><th scope=\"col\">Вопрос</th></tr></thead><tbody>");
+    for (const ReportQuestion& q : r.questions)
+        h += QStringLiteral("<tr class=\"question\" data-date=\"%1\"><td>%2</td><td>%3</td><td>%4</td><td>%5</td>"
+                            "<td class=\"question\">%6</td></tr>")
+                 .arg(q.date.isValid() ? q.date.toString(Qt::ISODate) : QString(), DateShown(q.date), Shown(q.komu),
+                      Shown(q.otKogo), Shown(q.group), Shown(q.text));
+    h += QStringLiteral("</tbody></table></section>");
+}
+
+} // namespace
+
+QByteArray ReportHtml(const ReportData& r)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    WriteReportHtml(r, buffer);
+    return bytes;
+}
+
+void WriteReportHtml(const ReportData& r, QIODevice& out)
+{
+    QString h;
+    h.reserve(512 * 1024);
+    // Written a group at a time: a whole school's page is hundreds of megabytes.
+    const auto flush = [&] {
+        out.write(h.toUtf8());
+        h.clear();
+    };
+    h += QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\"><head><meta charset=\"utf-8\"/>"
+                        "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+                        "style-src 'unsafe-inline'; img-src data:\"/>"
+                        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>"
+                        "<title>Отчёт об успеваемости</title><style>");
+    h += QString::fromUtf8(kStyle);
+    h += QStringLiteral("</style></head><body><header><h1>Отчёт об успеваемости</h1><dl class=\"meta\">");
+    QStringList groups;
+    for (const ReportGroup& g : r.groups)
+        groups << g.name;
+    h += QStringLiteral("<dt>Курс</dt><dd>%1</dd>").arg(Shown(r.course));
+    h += QStringLiteral("<dt>Группы</dt><dd>%1</dd>").arg(groups.isEmpty() ? QStringLiteral("нет") : E(groups.join(QStringLiteral(", "))));
+    h += QStringLiteral("<dt>Дисциплины</dt><dd>%1</dd>")
+             .arg(r.disciplines.isEmpty() ? QStringLiteral("все") : E(r.disciplines.join(QStringLiteral(", "))));
+    h += QStringLiteral("<dt>Период</dt><dd class=\"period\">%1</dd>").arg(Period(r));
+    h += QStringLiteral("<dt>Отчёт составлен</dt><dd>%1 %2</dd>")
+             .arg(DateShown(r.made.date()), E(r.made.time().toString(QStringLiteral("HH:mm"))));
+    h += QStringLiteral("</dl></header>");
+    if (r.groups.size() > 1)
+        Summary(h, r);
+    for (const ReportGroup& g : r.groups) {
+        h += QStringLiteral("<section class=\"group\" data-group=\"%1\" data-students=\"%2\"><h2>Группа %3</h2>")
+                 .arg(g.kod)
+                 .arg(g.students.size())
+                 .arg(Shown(g.name));
+        h += QStringLiteral("<p class=\"note\">Специальность: %1. Студентов: %2.</p>")
+                 .arg(Shown(g.speciality), QString::number(g.students.size()));
+        GradesTable(h, g);
+        TestCharts(h, g);
+        VisitsTable(h, g);
+        VisitsPerDay(h, r, g);
+        h += QStringLiteral("</section>");
+        flush();
+    }
+    Board(h, r);
+    h += QStringLiteral("<footer>Составлено программой uchebnik-admin по журналу и доске вопросов курса.</footer>"
+                        "</body></html>\n");
+    flush();
+}
