@@ -10,3 +10,4 @@ AdminCommand StudentsAddCommand();
 AdminCommand PasswdCommand();
 AdminCommand ExportJournalCommand();
 AdminCommand CopyStoreCommand();
+AdminCommand UpgradeCommand();

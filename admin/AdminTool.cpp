@@ -29,6 +29,7 @@ const QList<Command>& Commands()
         PasswdCommand(),
         ExportJournalCommand(),
         CopyStoreCommand(),
+        UpgradeCommand(),
         ReportCommand(),
         CheckCommand(),
         CourseShowCommand(),

@@ -1,6 +1,7 @@
 #include "admin/CopyStore.h"
 
 #include "admin/AdminCommands.h"
+#include "command/DuplicateCodes.h"
 
 #include "core/Errors.h"
 #include "data/Schema.h"
@@ -69,6 +70,8 @@ CopyReport CopyStoreToServer(const QString& dir, const QString& server)
     db::ParseServer(server, CopyStore::tr("The --server connection string")); // a password is refused first
     CourseStore source(dir);
     const QSqlDatabase from = source.Db();
+    DuplicateCodes::Refuse(from, CopyStore::tr("The server keeps these codes unique: give those rows codes of their own "
+                                               "in the workstation store, then copy again. Nothing was copied."));
     StoreBuilder target(QString(), server, false);
     QSqlDatabase to = target.Db();
     CopyReport report;

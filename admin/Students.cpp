@@ -1,5 +1,7 @@
 #include "admin/Students.h"
 
+#include "command/NewCode.h"
+
 #include "data/Passwords.h"
 #include "command/ToolError.h"
 
@@ -99,11 +101,7 @@ int AddStudent(QSqlDatabase& db, const QString& fio, int group, const QString& p
         throw EDatabaseError(db.lastError().text());
     int kod = 0;
     try {
-        {
-            QSqlQuery m = Run(db, QStringLiteral("SELECT coalesce(max(kod_student), 0) + 1 FROM fio_student"));
-            m.next();
-            kod = m.value(0).toInt();
-        }
+        kod = int(NextCode(db, QStringLiteral("fio_student"), QStringLiteral("kod_student")));
         const QStringList sharing = SharingStudents(db, hash, QVariant());
         Run(db, QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa, pas) VALUES (?, ?, ?, ?)"),
             {kod, fio, group, hash});

@@ -73,24 +73,6 @@ QString Name(const QString& text, const QString& what)
     return text;
 }
 
-// Inside the command's transaction, before a new code is chosen: on the server, two
-// teachers' commands at the same moment would otherwise both take max + 1. Readers (the
-// classroom) are not held up. A file store lets one writer at a time anyway.
-void LockForNewCode(const QSqlDatabase& db, const QString& table)
-{
-    if (db::EngineOf(db) != db::Engine::Server)
-        return;
-    QSqlQuery q(db); // not prepared: the server prepares no LOCK
-    if (!q.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table)))
-        Raise(q);
-}
-
-qint64 NextCode(const QSqlDatabase& db, const QString& table, const QString& field)
-{
-    LockForNewCode(db, table);
-    return One(db, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(field, table)).toLongLong();
-}
-
 bool SameContent(const QString& a, const QString& b)
 {
     QFile fa(a), fb(b);

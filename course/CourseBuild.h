@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command/AdminCommand.h"
+#include "command/NewCode.h"
 #include "command/StoreFile.h"
 #include "core/Errors.h"
 #include "data/Engine.h"
@@ -41,10 +42,6 @@ QVariant One(const QSqlDatabase& db, const QString& sql, const QVariantList& bin
 
 qint64 Code(const QString& text, const QString& what);
 QString Name(const QString& text, const QString& what);
-
-// Inside the command's transaction, before a new code is chosen.
-void LockForNewCode(const QSqlDatabase& db, const QString& table);
-qint64 NextCode(const QSqlDatabase& db, const QString& table, const QString& field);
 
 // One transaction around `work`; rolled back when it throws.
 template <typename F>

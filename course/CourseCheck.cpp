@@ -1,5 +1,7 @@
 #include "course/CourseCheck.h"
 
+#include "command/DuplicateCodes.h"
+
 #include "core/Paths.h"
 #include "data/Session.h"
 #include "course/MediaProbe.h"
@@ -416,6 +418,12 @@ void RowProblem(QList<CheckProblem>& out, Severity s, const char* code, const QS
 
 void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
 {
+    for (const schema::DuplicateCode& d : schema::FindDuplicateCodes(db))
+        RowProblem(out, Severity::Error, "duplicate-code",
+                   CourseCheck::tr("%1: the lists and the journal take them for one; give all but one a code of "
+                                   "their own")
+                       .arg(DuplicateCodes::Describe(d)),
+                   d.table == QLatin1String("urok") ? d.code : QVariant());
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT t.kod_tema, t.tema, t.kod_disz FROM tema t WHERE NOT EXISTS "
                                                 "(SELECT 1 FROM disciplina d WHERE d.kod_disz = t.kod_disz) "

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "data/Engine.h"
 #include "data/Passwords.h"
+#include "data/UniqueCodes.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -234,8 +235,10 @@ void CreateIn(QSqlDatabase& db, bool withSalt)
             PasswordHasher::InitStore(db);
         else
             PasswordHasher::CreateMetaTable(db);
-        if (e == db::Engine::Server)
+        if (e == db::Engine::Server) {
+            CreateUniqueCodeIndexes(db);
             CreateSignInFunction(db);
+        }
     }
 }
 

@@ -440,6 +440,52 @@ URI, без пароля; база данных, в которой есть хо
 копии проверяется число строк каждой таблицы.
 </translation>
     </message>
+    <message>
+        <source>Give those rows codes of their own, then run &quot;upgrade&quot; again. Nothing was changed.</source>
+        <translation>Дайте этим строкам собственные коды и снова выполните «upgrade». Ничего не изменено.</translation>
+    </message>
+    <message>
+        <source>unique indexes on the code columns</source>
+        <translation>уникальные индексы по столбцам кодов</translation>
+    </message>
+    <message>
+        <source>The store %1 is up to date; nothing to add.
+</source>
+        <translation>База %1 уже обновлена: добавлять нечего.
+</translation>
+    </message>
+    <message>
+        <source>Upgraded %1: added %2.
+</source>
+        <translation>База %1 обновлена: добавлены %2.
+</translation>
+    </message>
+    <message>
+        <source>bring a store made by an older version up to date</source>
+        <translation>обновить базу, созданную прежней версией</translation>
+    </message>
+    <message>
+        <source>Adds to an existing course store, in one transaction, what this version&apos;s stores
+have and an older one lacks; rows are not changed. On a server: unique indexes on
+the code columns (students, specialities, groups, disciplines, topics, kinds and
+lesson numbers). A database whose rows share such a code is refused with every
+duplicate named; nothing is renumbered.
+
+  --server CONNINFO  in place of DIR: upgrade that server database
+
+Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
+</source>
+        <translation>Добавляет в существующую базу курса одной транзакцией то, что есть в базах этой
+версии и чего нет в прежней; строки не меняются. На сервере: уникальные индексы по
+столбцам кодов (студенты, специальности, группы, дисциплины, темы, виды занятий и
+номера уроков). База, в которой у нескольких строк один такой код, не обновляется,
+и каждый повторяющийся код называется; ничего не перенумеровывается.
+
+  --server CONNINFO  вместо DIR: обновить эту базу на сервере
+
+Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
+</translation>
+    </message>
 </context>
 <context>
     <name>CopyStore</name>
@@ -470,6 +516,10 @@ URI, без пароля; база данных, в которой есть хо
     <message>
         <source>Table %1: %2 rows in the workstation store, %3 on the server; nothing was copied.</source>
         <translation>Таблица %1: строк в базе рабочего места — %2, на сервере — %3; ничего не скопировано.</translation>
+    </message>
+    <message>
+        <source>The server keeps these codes unique: give those rows codes of their own in the workstation store, then copy again. Nothing was copied.</source>
+        <translation>На сервере эти коды уникальны: дайте этим строкам собственные коды в базе рабочего места и скопируйте снова. Ничего не скопировано.</translation>
     </message>
 </context>
 <context>
@@ -1380,6 +1430,10 @@ GStreamer (параллельно, с запоминанием по пути, р
 Пример: uchebnik-admin check /srv/course
 </translation>
     </message>
+    <message>
+        <source>%1: the lists and the journal take them for one; give all but one a code of their own</source>
+        <translation>%1: списки и журнал принимают их за одну; дайте всем, кроме одной, собственный код</translation>
+    </message>
 </context>
 <context>
     <name>DemoCourseWriter</name>
@@ -1426,6 +1480,73 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>Cannot write the demo course: %1</source>
         <translation>Не удаётся записать демонстрационный курс: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DuplicateCodes</name>
+    <message numerus="yes">
+        <source>%n students share the student code %1</source>
+        <translation>
+            <numerusform>у %n студента один код студента %1</numerusform>
+            <numerusform>у %n студентов один код студента %1</numerusform>
+            <numerusform>у %n студентов один код студента %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n specialities share the code %1</source>
+        <translation>
+            <numerusform>у %n специальности один код %1</numerusform>
+            <numerusform>у %n специальностей один код %1</numerusform>
+            <numerusform>у %n специальностей один код %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n groups share the code %1</source>
+        <translation>
+            <numerusform>у %n группы один код %1</numerusform>
+            <numerusform>у %n групп один код %1</numerusform>
+            <numerusform>у %n групп один код %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n disciplines share the code %1</source>
+        <translation>
+            <numerusform>у %n дисциплины один код %1</numerusform>
+            <numerusform>у %n дисциплин один код %1</numerusform>
+            <numerusform>у %n дисциплин один код %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n topics share the code %1</source>
+        <translation>
+            <numerusform>у %n темы один код %1</numerusform>
+            <numerusform>у %n тем один код %1</numerusform>
+            <numerusform>у %n тем один код %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lesson kinds share the code %1</source>
+        <translation>
+            <numerusform>у %n вида занятий один код %1</numerusform>
+            <numerusform>у %n видов занятий один код %1</numerusform>
+            <numerusform>у %n видов занятий один код %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lessons share the lesson number %1</source>
+        <translation>
+            <numerusform>у %n урока один номер урока %1</numerusform>
+            <numerusform>у %n уроков один номер урока %1</numerusform>
+            <numerusform>у %n уроков один номер урока %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Rows share codes that must name one row each:
+%1
+%2</source>
+        <translation>У нескольких строк один код, который должен называть одну строку:
+%1
+%2</translation>
     </message>
 </context>
 <context>

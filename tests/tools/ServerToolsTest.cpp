@@ -7,6 +7,7 @@
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/UniqueCodes.h"
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/tools/CheckLines.h"
@@ -29,6 +30,8 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace checklines;
 
@@ -245,6 +248,19 @@ const QList<BrokenCourse>& BrokenCourses()
           QStringLiteral("warning: 2 journal rows name lesson 55, and no lesson has n_uroka 55; the journal window hides them"),
           QStringLiteral("warning: 1 journal rows belong to student 99, who is not in table fio_student; the journal "
                          "window hides them")}},
+        {"codes that several rows share",
+         [](CourseFixture& f) {
+             // As in a database made before the codes were unique.
+             for (const schema::CodeColumn& c : schema::CodeColumns())
+                 f.exec(QStringLiteral("DROP INDEX IF EXISTS ux_%1_%2").arg(QLatin1String(c.table), QLatin1String(c.field)));
+             f.addStudent(17, QStringLiteral("Петров Пётр"), 10, QStringLiteral("other"));
+             f.addStudent(17, QStringLiteral("Орлов Олег"), 10, QStringLiteral("third"));
+             f.addGroup(10, QStringLiteral("П-12"), 1);
+         },
+         {QStringLiteral("error: 3 students share the student code 17 (fio_student.kod_student): the lists and the "
+                         "journal take them for one; give all but one a code of their own"),
+          QStringLiteral("error: 2 groups share the code 10 (gruppa.kod_gruppa): the lists and the journal take them "
+                         "for one; give all but one a code of their own")}},
     };
     return cases;
 }
@@ -550,6 +566,78 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()), QStringLiteral("Added speciality 2 \"Экономисты\".\n"));
         QVERIFY(waiting);
+    }
+
+    // Eight teachers adding a student at the same moment: eight codes.
+    void studentsAddedAtOnceGetTheirOwnCodes()
+    {
+        const QString conninfo = pg_->conninfo(pg_->createDatabase());
+        QCOMPARE(Admin({QStringLiteral("init"), QStringLiteral("--server"), conninfo}).code, 0);
+        QCOMPARE(Admin({QStringLiteral("speciality"), QStringLiteral("add"), QStringLiteral("--server"), conninfo,
+                        QStringLiteral("Программисты")}).code, 0);
+        QCOMPARE(Admin({QStringLiteral("group"), QStringLiteral("add"), QStringLiteral("--server"), conninfo,
+                        QStringLiteral("П-11"), QStringLiteral("--spec"), QStringLiteral("1")}).code, 0);
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (int i = 0; i < 8; ++i) {
+            auto p = std::make_unique<QProcess>();
+            p->start(QStringLiteral(UC_ADMIN_PROGRAM),
+                     {QStringLiteral("students"), QStringLiteral("add"), QStringLiteral("--server"), conninfo,
+                      QStringLiteral("--fio"), QStringLiteral("Студент %1").arg(i), QStringLiteral("--group"), QStringLiteral("1")});
+            QVERIFY(p->waitForStarted());
+            p->write(QStringLiteral("parol-%1\n").arg(i).toUtf8());
+            p->closeWriteChannel();
+            runs.push_back(std::move(p));
+        }
+        for (auto& p : runs) {
+            QVERIFY(p->waitForFinished(60000));
+            QVERIFY2(p->exitCode() == 0, p->readAllStandardError().constData());
+        }
+        const auto store = StoreHandle::Server(conninfo);
+        QSqlQuery q(store->Db());
+        QVERIFY(q.exec(QStringLiteral("select count(*), count(distinct kod_student) from fio_student")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 8);
+        QCOMPARE(q.value(1).toInt(), 8);
+    }
+
+    // A database made before the codes were unique: refused while rows share a code, every
+    // such code named and nothing changed; upgraded once they are told apart.
+    void upgradeAddsTheUniqueCodesOrNamesTheDuplicates()
+    {
+        const QString database = pg_->createDatabase();
+        const QString conninfo = pg_->conninfo(database);
+        QCOMPARE(Admin({QStringLiteral("init"), QStringLiteral("--server"), conninfo}).code, 0);
+        QString error;
+        for (const schema::CodeColumn& c : schema::CodeColumns())
+            QVERIFY2(pg_->exec(database, QStringLiteral("drop index ux_%1_%2").arg(QLatin1String(c.table), QLatin1String(c.field)), &error),
+                     qPrintable(error));
+        QVERIFY2(pg_->exec(database, QStringLiteral("insert into spec (kod_spec, spec) values (1, 'А'), (1, 'Б'), (2, 'В'); "
+                                                    "insert into wid (wid, wid_dejat) values (8, 'Тест'), (8, 'Тест')"),
+                           &error),
+                 qPrintable(error));
+        const QStringList upgrade{QStringLiteral("upgrade"), QStringLiteral("--server"), conninfo};
+        const Result refused = Admin(upgrade);
+        QCOMPARE(refused.code, 1);
+        QVERIFY2(refused.err.contains(QLatin1String("2 specialities share the code 1 (spec.kod_spec)"))
+                     && refused.err.contains(QLatin1String("2 lesson kinds share the code 8 (wid.wid)"))
+                     && refused.err.contains(QLatin1String("Nothing was changed")),
+                 qPrintable(refused.err));
+        {
+            const auto store = StoreHandle::Server(conninfo);
+            QVERIFY(!schema::HasUniqueCodeIndexes(store->Db()));
+        }
+        QVERIFY2(pg_->exec(database, QStringLiteral("update spec set kod_spec = 3 where spec = 'Б'; delete from wid where rowid = "
+                                                    "(select max(rowid) from wid)"),
+                           &error),
+                 qPrintable(error));
+        const Result done = Admin(upgrade);
+        QVERIFY2(done.code == 0 && done.out.contains(QLatin1String("unique indexes")), qPrintable(done.err));
+        {
+            const auto store = StoreHandle::Server(conninfo);
+            QVERIFY(schema::HasUniqueCodeIndexes(store->Db()));
+        }
+        const Result again = Admin(upgrade);
+        QVERIFY2(again.code == 0 && again.out.contains(QLatin1String("up to date")), qPrintable(again.err));
     }
 
     // Commands that write files keep DIR and send the rows to the server; the others take
