@@ -3,10 +3,10 @@
 #include "admin/JournalExport.h"
 #include "admin/Students.h"
 #include "command/StoreFile.h"
+#include "command/OutputFile.h"
 #include "command/ToolError.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace {
 
@@ -26,12 +26,9 @@ int RunExportJournal(const AdminArgs& a, const AdminIo& io)
         return kExitOk;
     }
     const QString file = a.values.value(QStringLiteral("--output"));
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        throw EToolError(AdminTool::tr("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
-    const int rows = WriteJournalCsv(db, out, options);
-    if (!out.commit())
-        throw EToolError(AdminTool::tr("Cannot write \"%1\": %2.").arg(Shown(file), out.errorString()));
+    OutputFile out(file);
+    const int rows = WriteJournalCsv(db, out.Device(), options);
+    out.Commit();
     io.Err(AdminTool::tr("%n journal rows written to %1\n", nullptr, rows).arg(Shown(file)));
     return kExitOk;
 }

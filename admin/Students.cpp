@@ -1,5 +1,6 @@
 #include "admin/Students.h"
 
+#include "command/NameRules.h"
 #include "command/NewCode.h"
 
 #include "data/Passwords.h"
@@ -93,6 +94,7 @@ int AddStudent(QSqlDatabase& db, const QString& fio, int group, const QString& p
 {
     if (fio.trimmed().isEmpty())
         throw EToolError(Students::tr("The student's name is empty; give it with --fio \"Surname Name\"."));
+    NameRules::RequirePrintable(fio, Students::tr("student's name"));
     RequireGroup(db, group);
     const PasswordHasher hasher = PasswordHasher::ForStore(db);
     hasher.RequireAcceptedStrength();

@@ -1,6 +1,7 @@
 #include "admin/AdminCommands.h"
 
 #include "admin/Students.h"
+#include "command/NameRules.h"
 #include "command/StoreFile.h"
 
 #include <QDir>
@@ -14,7 +15,7 @@ int RunStudentsList(const AdminArgs& a, const AdminIo& io)
     io.Out(QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
     for (const StudentRow& r : rows)
         io.Out(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                   .arg(r.kod.toString(), r.fio, r.group.toString(), r.groupName,
+                   .arg(r.kod.toString(), NameRules::Escaped(r.fio), r.group.toString(), NameRules::Escaped(r.groupName),
                         r.hasPassword ? AdminTool::tr("set") : AdminTool::tr("none")));
     io.Err(AdminTool::tr("%n students\n", nullptr, int(rows.size())));
     return kExitOk;

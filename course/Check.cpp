@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 namespace {
 
@@ -21,12 +22,35 @@ void DrawProgress(const AdminIo& io, int done, int total)
                .arg(total));
 }
 
+// A journal left beside the store by a writer killed mid-write: students who may only
+// read cannot open the store until someone who may write rolls it back, which SQLite does
+// on the first read of a connection that may write. Says so when it did.
+void RollBackHotJournal(const QString& dir, const AdminIo& io)
+{
+    const QString journal = StoreFileOf(dir) + QStringLiteral("-journal");
+    if (QFileInfo(journal).size() == 0 || !QFileInfo(StoreFileOf(dir)).isWritable() || !QFileInfo(dir).isWritable())
+        return;
+    try {
+        StoreHandle writer(StoreFileOf(dir), db::StoreAccess::Write);
+        QSqlQuery q(writer.Db());
+        q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    } catch (const Exception&) {
+        return; // the check's own opening reports it
+    }
+    if (QFileInfo(journal).size() == 0)
+        io.Err(CourseCheck::tr("Rolled back a write that was cut off (the journal %1 left by a program that ended "
+                               "mid-write); students who may only read can open the store again.\n")
+                   .arg(Shown(journal)));
+}
+
 int RunCheck(const AdminArgs& a, const AdminIo& io)
 {
     const QString dir = a.positional[0];
     if (!QFileInfo(dir).isDir())
         throw EToolError(CourseCheck::tr("\"%1\" is not a folder; give the course folder (the content root).")
                              .arg(QDir::toNativeSeparators(dir)));
+    if (!a.values.contains(kServerOption))
+        RollBackHotJournal(dir, io);
     // With --server the rows come from there; the files are still DIR's.
     CourseStore store(dir, a.values.value(kServerOption), db::StoreAccess::ReadOnly);
     CourseCheck::Options options;

@@ -1,6 +1,7 @@
 #include "course/CourseBuild.h"
 
 #include "course/FileJournal.h"
+#include "command/NameRules.h"
 
 #include "core/Paths.h"
 #include "data/Engine.h"
@@ -70,6 +71,7 @@ QString Name(const QString& text, const QString& what)
 {
     if (text.trimmed().isEmpty())
         throw EUsageError(CourseBuild::tr("The %1 is empty; give it as it is to be shown.").arg(what));
+    NameRules::RequirePrintable(text, what);
     return text;
 }
 

@@ -1,6 +1,7 @@
 #include "course/CourseCheck.h"
 
 #include "command/DuplicateCodes.h"
+#include "command/NameRules.h"
 
 #include "core/Paths.h"
 #include "data/Session.h"
@@ -662,11 +663,11 @@ QString CourseCheck::Line(const CheckProblem& p)
 {
     const QString severity = p.isError() ? tr("error") : tr("warning");
     if (p.where.isEmpty())
-        return QStringLiteral("%1: %2").arg(severity, p.message);
+        return NameRules::Escaped(QStringLiteral("%1: %2").arg(severity, p.message));
     QString subject = tr("lesson %1 (%2)").arg(p.nn.isNull() ? QStringLiteral("?") : p.nn.toString(), p.where);
     if (!p.path.isEmpty())
         subject += QLatin1Char(' ') + p.path;
-    return QStringLiteral("%1: %2: %3").arg(severity, subject, p.message);
+    return NameRules::Escaped(QStringLiteral("%1: %2: %3").arg(severity, subject, p.message));
 }
 
 QString CourseCheck::Json(const CheckProblem& p)

@@ -1,6 +1,7 @@
 #include "course/CourseCommands.h"
 
 #include "command/ToolError.h"
+#include "command/NameRules.h"
 #include "course/CourseBuild.h"
 
 #include <QMap>
@@ -50,16 +51,16 @@ int RunCourseShow(const AdminArgs& a, const AdminIo& io)
         offered.insert(q.value(1).toLongLong());
     }
     const auto printDiscipline = [&](qint64 d) {
-        io.Out(QStringLiteral("  %1 %2\n").arg(d).arg(disciplines.value(d, CourseBuild::tr("(discipline %1?)").arg(d))));
+        io.Out(QStringLiteral("  %1 %2\n").arg(d).arg(NameRules::Escaped(disciplines.value(d, CourseBuild::tr("(discipline %1?)").arg(d)))));
         for (const auto& t : topicsOf.values(d)) {
-            io.Out(QStringLiteral("    %1 %2\n").arg(t.first).arg(t.second));
+            io.Out(QStringLiteral("    %1 %2\n").arg(t.first).arg(NameRules::Escaped(t.second)));
             for (const QString& l : lessonsOfTopic.values(t.first))
-                io.Out(l + QLatin1Char('\n'));
+                io.Out(NameRules::Escaped(l) + QLatin1Char('\n'));
         }
     };
     for (QSqlQuery q = Run(db, QStringLiteral("SELECT kod_spec, spec FROM spec "
                                                      "ORDER BY kod_spec IS NULL DESC, kod_spec, rowid")); q.next();) {
-        io.Out(QStringLiteral("%1 %2\n").arg(q.value(0).toString(), q.value(1).toString()));
+        io.Out(QStringLiteral("%1 %2\n").arg(q.value(0).toString(), NameRules::Escaped(q.value(1).toString())));
         QList<qint64> ds = disciplinesOf.values(q.value(0).toLongLong());
         for (qint64 d : ds)
             printDiscipline(d);

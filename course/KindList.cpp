@@ -1,6 +1,7 @@
 #include "course/CourseCommands.h"
 
 #include "command/ToolError.h"
+#include "command/NameRules.h"
 #include "course/CourseBuild.h"
 
 namespace {
@@ -13,7 +14,7 @@ int RunKindList(const AdminArgs& a, const AdminIo& io)
     QSqlQuery q = Run(s.Db(), QStringLiteral("SELECT wid, wid_dejat FROM wid ORDER BY wid IS NULL DESC, wid, rowid"));
     int n = 0;
     while (q.next()) {
-        io.Out(QStringLiteral("%1\t%2\t%3\n").arg(q.value(0).toString(), q.value(1).toString(), KindMeaning(q.value(0).toLongLong())));
+        io.Out(QStringLiteral("%1\t%2\t%3\n").arg(q.value(0).toString(), NameRules::Escaped(q.value(1).toString()), KindMeaning(q.value(0).toLongLong())));
         ++n;
     }
     io.Err(CourseBuild::tr("%n kinds\n", nullptr, n));

@@ -1,8 +1,10 @@
 #include "course/CourseCommands.h"
 
+#include "command/NameRules.h"
 #include "command/ToolError.h"
 #include "course/CourseBuild.h"
 #include "course/CourseCheck.h"
+#include "course/CopySource.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -29,10 +31,14 @@ int RunLessonAdd(const AdminArgs& a, const AdminIo& io)
     QSqlDatabase db = s.Db();
     const Topic topic = RequireTopic(db, tema);
     const QString kind = RequireKind(db, wid);
+    const QString inside = InsideRoot(s.dir, file);
+    if (inside.isEmpty())
+        CopySource::Require(file, QFileInfo(file).absolutePath(), s.dir);
+    else
+        NameRules::RequirePrintable(inside, CopySource::tr("file name"));
     RequireCheckPasses(file, int(wid), QVariant(), io);
 
     Placement p;
-    const QString inside = InsideRoot(s.dir, file);
     if (!inside.isEmpty()) {
         p.pathF = CoursePath(inside);
     } else {
@@ -44,8 +50,10 @@ int RunLessonAdd(const AdminArgs& a, const AdminIo& io)
                                              "into %3 and add the page from there. Nothing was changed")
                                  .arg(Shown(file), outside.join(QStringLiteral(", ")), Shown(s.dir)));
         const QDir from = QFileInfo(file).absoluteDir();
-        for (const QString& f : files)
+        for (const QString& f : files) {
+            CopySource::Require(f, from.path(), s.dir);
             AddCopy(p, f, QDir(target).filePath(from.relativeFilePath(f)));
+        }
         p.pathF = CoursePath(QString::number(topic.discipline) + QLatin1Char('/') + QFileInfo(file).fileName());
     }
     qint64 nn = 0;

@@ -1,8 +1,10 @@
 #include "course/CourseCommands.h"
 
+#include "command/NameRules.h"
 #include "command/ToolError.h"
 #include "course/CourseBuild.h"
 #include "course/CourseCheck.h"
+#include "course/CopySource.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,24 +31,26 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
     const int pages = CourseCheck::QuestionPages(folder);
     if (pages == 0)
         throw EToolError(CourseBuild::tr("\"%1\" holds no question page 1.htm. Nothing was changed").arg(Shown(folder)));
-    RequireCheckPasses(folder, kTest, pages, io);
-
     Placement p;
     const QString inside = InsideRoot(s.dir, folder);
     if (!inside.isEmpty()) {
+        NameRules::RequirePrintable(inside, CopySource::tr("file name"));
         p.pathF = CoursePath(inside);
     } else {
         const QString target = QDir(DisciplineFolder(s.dir, topic.discipline)).filePath(QFileInfo(folder).fileName());
         if (QFileInfo::exists(target))
             throw EToolError(CourseBuild::tr("\"%1\" exists already; rename the test folder. Nothing was changed").arg(Shown(target)));
-        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        // Every entry, pipes and devices too: they are refused rather than left out.
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
+            CopySource::Require(f, folder, s.dir);
             p.copies.append({f, QDir(target).filePath(QDir(folder).relativeFilePath(f))});
         }
         std::sort(p.copies.begin(), p.copies.end());
         p.pathF = CoursePath(QString::number(topic.discipline) + QLatin1Char('/') + QFileInfo(folder).fileName());
     }
+    RequireCheckPasses(folder, kTest, pages, io);
     qint64 nn = 0;
     const int copied = CopyAndInsert(p, db, [&] {
         nn = NextLesson(db);

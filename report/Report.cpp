@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "command/AdminCommand.h"
+#include "command/OutputFile.h"
 #include "report/ReportCommands.h"
 
 #include "core/Errors.h"
@@ -13,7 +14,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -405,12 +405,9 @@ int WriteReport(const QString& dir, const QString& server, const ReportOptions& 
         schema::PrepareForLargeReads(db);
         report = ComputeReport(db, options, server.isEmpty() ? QDir::toNativeSeparators(QDir(dir).absolutePath()) : store.File());
     }
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly))
-        WriteReportHtml(report, out);
-    if (!out.commit())
-        throw EToolError(QCoreApplication::translate("Report", "Cannot write \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(file), out.errorString()));
+    OutputFile out(file);
+    WriteReportHtml(report, out.Device());
+    out.Commit();
     return int(report.groups.size());
 }
 

@@ -127,10 +127,6 @@
 </numerusform>
         </translation>
     </message>
-    <message>
-        <source>Cannot write &quot;%1&quot;: %2.</source>
-        <translation>Не удаётся записать &quot;%1&quot;: %2.</translation>
-    </message>
     <message numerus="yes">
         <source>%n journal rows written to %1
 </source>
@@ -485,6 +481,33 @@ Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik us
 
 Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
 </translation>
+    </message>
+</context>
+<context>
+    <name>CopySource</name>
+    <message>
+        <source>file name</source>
+        <translation>имя файла</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is a link to %2, outside the folder it is copied from; copy the file itself there. Nothing was changed</source>
+        <translation>«%1» — ссылка на %2, вне папки, из которой идёт копирование; положите туда сам файл. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>a file that does not exist</source>
+        <translation>несуществующий файл</translation>
+    </message>
+    <message>
+        <source>Cannot read &quot;%1&quot;: %2. Nothing was changed</source>
+        <translation>Не удаётся прочитать «%1»: %2. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a regular file (a device, pipe or folder); only files are copied. Nothing was changed</source>
+        <translation>«%1» — не обычный файл (устройство, канал или папка); копируются только файлы. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; has mode %2: only its owner may read it, and in the course every student could. If it is meant for the course, allow reading (chmod o+r). Nothing was changed</source>
+        <translation>У «%1» права %2: читать его может только владелец, а в курсе его смог бы прочитать каждый студент. Если файл предназначен для курса, разрешите чтение (chmod o+r). Ничего не изменено</translation>
     </message>
 </context>
 <context>
@@ -1434,6 +1457,12 @@ GStreamer (параллельно, с запоминанием по пути, р
         <source>%1: the lists and the journal take them for one; give all but one a code of their own</source>
         <translation>%1: списки и журнал принимают их за одну; дайте всем, кроме одной, собственный код</translation>
     </message>
+    <message>
+        <source>Rolled back a write that was cut off (the journal %1 left by a program that ended mid-write); students who may only read can open the store again.
+</source>
+        <translation>Откачена прерванная запись (журнал %1 оставила программа, завершившаяся посреди записи); студенты, которым разрешено только чтение, снова могут открыть базу.
+</translation>
+    </message>
 </context>
 <context>
     <name>DemoCourseWriter</name>
@@ -1948,6 +1977,24 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
 </context>
 <context>
+    <name>NameRules</name>
+    <message>
+        <source>The %1 &quot;%2&quot; holds a line break or another control character; a name must be one line of printable text.</source>
+        <translation>«%2» (%1) содержит перевод строки или другой управляющий символ; имя должно быть одной строкой печатных символов.</translation>
+    </message>
+</context>
+<context>
+    <name>OutputFile</name>
+    <message>
+        <source>it is a folder</source>
+        <translation>это папка</translation>
+    </message>
+    <message>
+        <source>Cannot write &quot;%1&quot;: %2.</source>
+        <translation>Не удаётся записать «%1»: %2.</translation>
+    </message>
+</context>
+<context>
     <name>PageEngine</name>
     <message>
         <source>The page engine cannot be loaded:</source>
@@ -2045,10 +2092,6 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>%1: &quot;%2&quot; is not a date; write it as 2026-12-01 or as %3</source>
         <translation>%1: &quot;%2&quot; — не дата; запишите её как 2026-12-01 или как %3</translation>
-    </message>
-    <message>
-        <source>Cannot write &quot;%1&quot;: %2</source>
-        <translation>Не удаётся записать &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
@@ -2244,6 +2287,10 @@ needs no network and no script and prints on A4.
     <message>
         <source>The student&apos;s name is empty; give it with --fio &quot;Surname Name&quot;.</source>
         <translation>ФИО студента пусто; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
+    </message>
+    <message>
+        <source>student&apos;s name</source>
+        <translation>ФИО студента</translation>
     </message>
 </context>
 </TS>

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <unistd.h>
 
@@ -690,6 +692,38 @@ void CourseToolsTest::refusedCommandsChangeNothing_data()
                                                    << QStringLiteral("There is no discipline 7");
     QTest::newRow("kind that exists") << QStringList{"kind", "add", d, "1", "Лекция"} << 1 << QStringLiteral("Kind 1 exists already");
     QTest::newRow("blank name") << QStringList{"speciality", "add", d, "  "} << 2 << QStringLiteral("is empty");
+
+    // Files that would carry what is not the teacher's to share into the course.
+    WriteFile(sources_.filePath(QStringLiteral("private/secret.htm")), Page(QStringLiteral("secret")));
+    QVERIFY(QFile::link(sources_.filePath(QStringLiteral("private/secret.htm")), src + QStringLiteral("/link.htm")));
+    WriteFile(src + QStringLiteral("/pic/page.htm"), Page(QStringLiteral("<img src=\"lnk.png\">")));
+    QVERIFY(QFile::link(sources_.filePath(QStringLiteral("private/secret.htm")), src + QStringLiteral("/pic/lnk.png")));
+    WriteFile(src + QStringLiteral("/mine.htm"), Page(QStringLiteral("mine")));
+    QVERIFY(QFile::setPermissions(src + QStringLiteral("/mine.htm"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    for (const char* t : {"test2", "test3"}) {
+        for (int q = 1; q <= 3; ++q)
+            WriteFile(src + QStringLiteral("/%1/%2.htm").arg(QLatin1String(t)).arg(q), Page(QStringLiteral("Вопрос")));
+    }
+    QVERIFY(QFile::link(sources_.filePath(QStringLiteral("private/secret.htm")), src + QStringLiteral("/test2/otwet.txt")));
+    WriteFile(src + QStringLiteral("/test3/otwet.txt"), "A\nB\nC\n");
+    QCOMPARE(mkfifo(QFile::encodeName(src + QStringLiteral("/test3/pipe")).constData(), 0644), 0);
+    WriteFile(src + QStringLiteral("/new\nline.htm"), Page(QStringLiteral("ok")));
+    QTest::newRow("lesson file linked out of its folder")
+        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "1", src + "/link.htm"} << 1
+        << QStringLiteral("outside the folder it is copied from");
+    QTest::newRow("page whose picture is a link out of its folder")
+        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "1", src + "/pic/page.htm"} << 1
+        << QStringLiteral("outside the folder it is copied from");
+    QTest::newRow("page only its owner may read")
+        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "1", src + "/mine.htm"} << 1 << QStringLiteral("has mode 0600");
+    QTest::newRow("test whose key is a link out of its folder")
+        << QStringList{"test", "add", d, "--topic", "1", src + "/test2"} << 1 << QStringLiteral("outside the folder it is copied from");
+    QTest::newRow("test folder holding a pipe") << QStringList{"test", "add", d, "--topic", "1", src + "/test3"} << 1
+                                                << QStringLiteral("is not a regular file");
+    QTest::newRow("file name with a line break")
+        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "1", src + "/new\nline.htm"} << 2 << QStringLiteral("line break");
+    QTest::newRow("name with a line break") << QStringList{"topic", "add", d, "--discipline", "1", "Линзы\nи призмы"} << 2
+                                            << QStringLiteral("\"Линзы\\nи призмы\" holds a line break");
 }
 
 void CourseToolsTest::refusedCommandsChangeNothing()
@@ -758,7 +792,8 @@ void CourseToolsTest::aFailingCopyLeavesStoreAndFolderAsTheyWere()
         err = r.err;
     }
     QCOMPARE(code, 1);
-    QVERIFY2(err.contains(QStringLiteral("Cannot read \"%1/zametki/zakryto.txt\"").arg(src)), qPrintable(err));
+    // Refused before the first copy: a file that only its owner may read is not the course's.
+    QVERIFY2(err.contains(QStringLiteral("\"%1/zametki/zakryto.txt\" has mode 0000").arg(src)), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("Nothing was changed")), qPrintable(err));
     QCOMPARE(Snapshot(dir), before);
     QVERIFY(!QFileInfo::exists(dir + QStringLiteral("/1")));

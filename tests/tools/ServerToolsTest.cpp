@@ -248,6 +248,10 @@ const QList<BrokenCourse>& BrokenCourses()
           QStringLiteral("warning: 2 journal rows name lesson 55, and no lesson has n_uroka 55; the journal window hides them"),
           QStringLiteral("warning: 1 journal rows belong to student 99, who is not in table fio_student; the journal "
                          "window hides them")}},
+        {"a name holding a line break",
+         [](CourseFixture& f) { f.addStudent(18, QStringLiteral("Петров\nПётр"), 99, QStringLiteral("other")); },
+         {QStringLiteral("error: student 18 \"Петров\\nПётр\": the group 99 is not in table gruppa, so the student "
+                         "cannot sign in")}},
         {"codes that several rows share",
          [](CourseFixture& f) {
              // As in a database made before the codes were unique.

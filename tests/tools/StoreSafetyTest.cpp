@@ -76,7 +76,71 @@ private slots:
     void emptyFileStaysEmpty();
     void weakHashParameters_data();
     void weakHashParameters();
+    void checkRollsBackAHotJournal();
+    void outputReplacesASymlinkNeverFollowsIt_data();
+    void outputReplacesASymlinkNeverFollowsIt();
 };
+
+// A writer killed mid-write leaves a journal that keeps students who may only read out;
+// the teacher's check rolls it back and says so.
+void StoreSafetyTest::checkRollsBackAHotJournal()
+{
+    QTemporaryDir d;
+    const QString dir = d.path();
+    QCOMPARE(Run({"init", dir}).code, 0);
+    const QString store = StoreFileOf(dir);
+    QProcess writer;
+    writer.start(QStringLiteral(UC_HOT_JOURNAL), {store});
+    QVERIFY(writer.waitForFinished(30000));
+    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    const QString journal = store + QStringLiteral("-journal");
+    QVERIFY(QFileInfo(journal).size() > 0);
+    const QString admin = QStringLiteral(UC_ADMIN_PROGRAM);
+    unprivileged::MakeReadOnly({dir, store, journal});
+    const unprivileged::Result blocked = unprivileged::Run(admin, {"students", "list", dir});
+    unprivileged::MakeWritable({dir, store, journal});
+    QVERIFY2(blocked.code == 1, blocked.err.constData());
+
+    const Result check = Run({"check", dir, "--no-cache"});
+    QVERIFY2(check.err.contains(QStringLiteral("Rolled back a write that was cut off")), qPrintable(check.err));
+    QVERIFY(!QFileInfo(journal).exists() || QFileInfo(journal).size() == 0);
+    QCOMPARE(Value(dir, "select count(*) from Woprosi").toInt(), 0);
+    unprivileged::MakeReadOnly({dir, store});
+    const unprivileged::Result after = unprivileged::Run(admin, {"students", "list", dir});
+    unprivileged::MakeWritable({dir, store});
+    QVERIFY2(after.code == 0, after.err.constData());
+}
+
+void StoreSafetyTest::outputReplacesASymlinkNeverFollowsIt_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("export-journal") << QStringList{"export-journal", "{DIR}", "--output", "{OUT}"};
+    QTest::newRow("report") << QStringList{"report", "{DIR}", "--output", "{OUT}"};
+}
+
+// Another user's link at the output's name, into a file of the teacher's: the link gives
+// way to the new file; the file it pointed to is untouched.
+void StoreSafetyTest::outputReplacesASymlinkNeverFollowsIt()
+{
+    QFETCH(QStringList, args);
+    QTemporaryDir d;
+    const QString dir = d.filePath(QStringLiteral("kurs"));
+    QCOMPARE(Run({"init", dir}).code, 0);
+    const QString victim = d.filePath(QStringLiteral("victim.txt"));
+    QVERIFY(Touch(victim));
+    const QString out = d.filePath(QStringLiteral("shared/out"));
+    QVERIFY(QDir().mkpath(QFileInfo(out).path()));
+    QVERIFY(QFile::link(victim, out));
+    args.replaceInStrings(QStringLiteral("{DIR}"), dir).replaceInStrings(QStringLiteral("{OUT}"), out);
+    const Result r = Run(args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!QFileInfo(out).isSymLink());
+    QVERIFY(QFileInfo(out).size() > 0);
+    QFile v(victim);
+    QVERIFY(v.open(QIODevice::ReadOnly));
+    QCOMPARE(v.readAll(), QByteArray("x"));
+    QCOMPARE(QDir(QFileInfo(out).path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out"});
+}
 
 void StoreSafetyTest::killedImportIsCleanedUpByTheNext()
 {
