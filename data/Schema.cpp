@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "data/Engine.h"
 #include "data/Passwords.h"
+#include "data/ServerGrading.h"
 #include "data/UniqueCodes.h"
 
 #include <QCoreApplication>
@@ -170,25 +171,6 @@ QString Name(const QString& ident, db::Engine e)
     return e == db::Engine::Server ? ident.toLower() : Quoted(ident);
 }
 
-void CreateSignInFunction(QSqlDatabase& db)
-{
-    // SECURITY DEFINER: the student role cannot read pas; the function finds the row for
-    // a hash the caller computed and returns it, the hash being what the caller sent.
-    Exec(db, QStringLiteral("create function %1(hash text) returns setof fio_student "
-                            "language sql stable security definer rows 1 "
-                            "as $$ select * from fio_student where pas = hash $$")
-                 .arg(QLatin1String(SignInFunction)));
-    // The function's own search path: a caller's schema cannot stand in for fio_student.
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select current_schema()")) || !q.next())
-        throw EDatabaseError(q.lastError().text());
-    QString schemaName = q.value(0).toString();
-    schemaName.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    Exec(db, QStringLiteral("alter function %1(text) set search_path = \"%2\", pg_temp")
-                 .arg(QLatin1String(SignInFunction), schemaName));
-    Exec(db, QStringLiteral("revoke all on function %1(text) from public").arg(QLatin1String(SignInFunction)));
-}
-
 } // namespace
 
 void Create(QSqlDatabase& db, bool withSalt)
@@ -235,9 +217,11 @@ void CreateIn(QSqlDatabase& db, bool withSalt)
             PasswordHasher::InitStore(db);
         else
             PasswordHasher::CreateMetaTable(db);
+        if (e != db::Engine::Server)
+            CreateAnswersTable(db);
         if (e == db::Engine::Server) {
             CreateUniqueCodeIndexes(db);
-            CreateSignInFunction(db);
+            CreateServerGrading(db);
         }
     }
 }
@@ -292,12 +276,11 @@ void GrantStudentRights(QSqlDatabase& db)
     // Every column of the students but the password hashes.
     Exec(db, QStringLiteral("grant select (%1, kod_student, fio, kod_gruppa) on fio_student to %2")
                  .arg(QLatin1String(RowKey), role));
-    Exec(db, QStringLiteral("grant insert (kod_student, data, otmetka, nn_uroka) on jurnal to %1").arg(role));
     Exec(db, QStringLiteral("grant insert (komu, ot_kogo, data, wopros, otwet), update (komu, ot_kogo, data, wopros, otwet) "
                             "on woprosi to %1")
                  .arg(role));
-    Exec(db, QStringLiteral("grant usage on sequence jurnal_%1_seq, woprosi_%1_seq to %2").arg(QLatin1String(RowKey), role));
-    Exec(db, QStringLiteral("grant execute on function %1(text) to %2").arg(QLatin1String(SignInFunction), role));
+    Exec(db, QStringLiteral("grant usage on sequence woprosi_%1_seq to %2").arg(QLatin1String(RowKey), role));
+    GrantServerGrading(db);
 }
 
 void CheckCaseFolding(const QSqlDatabase& db)

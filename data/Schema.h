@@ -32,8 +32,8 @@ inline constexpr const char* RowKey = "rowid";
 inline constexpr const char* SignInFunction = "uchebnik_sign_in";
 // The role the school's student logins belong to.
 inline constexpr const char* StudentRole = "uchebnik_student";
-// Creates the tables, indexes and the store's meta data (password salt) in an empty store;
-// on the server also the sign-in function. With `withSalt` false the meta table stays
+// Creates the tables, indexes, the answers table and the store's meta data (password salt)
+// in an empty store; on the server also the functions of the student role. With `withSalt` false the meta table stays
 // empty (a copy brings its own salt).
 void Create(QSqlDatabase& db, bool withSalt = true);
 // The same inside the caller's transaction.
@@ -49,8 +49,9 @@ bool IsComplete(const QSqlDatabase& db, QStringList* missing = nullptr);
 // The course tables (and the meta table) that exist in the store, as the store names them.
 QStringList PresentTables(const QSqlDatabase& db);
 // Server only: the role uchebnik_student (NOLOGIN, made when missing) and its rights: read
-// the course tables and the salt, insert journal rows, insert and update board rows, call
-// the sign-in function; never read the password hashes, never change a course table.
+// the course tables and the salt, insert and update board rows, call the sign-in, visit and
+// grading functions; never read the password hashes or the answer keys, never write a
+// journal row or change a course table directly.
 void GrantStudentRights(QSqlDatabase& db);
 // Server only: raises EDatabaseError unless the database folds Cyrillic case.
 void CheckCaseFolding(const QSqlDatabase& db);
