@@ -11,6 +11,7 @@
 #include "data/Session.h"
 #include "data/Variant.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -356,11 +357,39 @@ struct LostConnection {
     bool timedOut;
 };
 
+// The server's refusals that a classroom meets, said with what to do; the server's own
+// words follow on a second line.
+QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString where = db::ServerShown(db);
+    if (code == QLatin1String("42501"))
+        return QCoreApplication::translate("Session",
+                                           "The login %1 may not read the course on the server (%2). The server's "
+                                           "administrator grants it with: GRANT %3 TO %1;")
+            .arg(db.userName().isEmpty() ? QStringLiteral("CURRENT_USER") : db.userName(), where,
+                 QLatin1String(schema::StudentRole));
+    if (code == QLatin1String("42P01"))
+        return QCoreApplication::translate("Session",
+                                           "The database on the course server (%1) holds no course. Create it with: "
+                                           "uchebnik-admin init --server CONNINFO")
+            .arg(where);
+    if (code == QLatin1String("42883") || code == QLatin1String("42703"))
+        return QCoreApplication::translate("Session",
+                                           "The course on the server (%1) was made by an older version. Bring it up to "
+                                           "date with: uchebnik-admin upgrade --server CONNINFO")
+            .arg(where);
+    return QString();
+}
+
 [[noreturn]] void RaiseFailure(const QSqlDatabase& db, const QSqlError& e, bool sent)
 {
     db::NoteFailure(db, e);
     if (db::IsConnectionError(db, e))
         throw LostConnection{db::EngineText(e), sent, db::TimedOut(db)};
+    const QString advice = ServerAdvice(db, e);
+    if (!advice.isEmpty())
+        throw EDatabaseError(advice + QLatin1Char('\n') + db::EngineText(e));
     RaiseEngine(e);
 }
 
