@@ -363,18 +363,30 @@ QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
 {
     const QString code = e.nativeErrorCode();
     const QString where = db::ServerShown(db);
+    // Only a table, field or function of the course itself tells about the schema: any
+    // other name is a fault of the statement, said in the server's words alone.
+    const QString text = db::EngineText(e);
+    const QString named = text.section(QLatin1Char('"'), 1, 1).section(QLatin1Char('.'), -1);
+    const auto courseField = [&] {
+        for (const schema::Table& t : schema::Tables())
+            for (const schema::Field& f : t.fields)
+                if (f.name.compare(named, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
     if (code == QLatin1String("42501"))
         return QCoreApplication::translate("Session",
                                            "The login %1 may not read the course on the server (%2). The server's "
                                            "administrator grants it with: GRANT %3 TO %1;")
             .arg(db.userName().isEmpty() ? QStringLiteral("CURRENT_USER") : db.userName(), where,
                  QLatin1String(schema::StudentRole));
-    if (code == QLatin1String("42P01"))
+    if (code == QLatin1String("42P01") && schema::FindTable(named))
         return QCoreApplication::translate("Session",
                                            "The database on the course server (%1) holds no course. Create it with: "
                                            "uchebnik-admin init --server CONNINFO")
             .arg(where);
-    if (code == QLatin1String("42883") || code == QLatin1String("42703"))
+    if ((code == QLatin1String("42883") && text.contains(QLatin1String(schema::SignInFunction)))
+        || (code == QLatin1String("42703") && courseField()))
         return QCoreApplication::translate("Session",
                                            "The course on the server (%1) was made by an older version. Bring it up to "
                                            "date with: uchebnik-admin upgrade --server CONNINFO")

@@ -20,6 +20,7 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
@@ -577,7 +578,16 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
         extra << QStringLiteral("options=") + LibpqQuoted(serverOptions);
     db.setConnectOptions(extra.join(QLatin1Char(' ')));
     // libpq bounds the connect itself (connect_timeout per address).
-    if (!Call(db, [&db] { return db.open(); }, 0)) {
+    // A server recovering from a crash, or starting, refuses for a moment: wait that out.
+    bool opened = Call(db, [&db] { return db.open(); }, 0);
+    QElapsedTimer recovering;
+    recovering.start();
+    while (!opened && db.lastError().text().contains(QLatin1String("the database system is"))
+           && recovering.elapsed() < 5000) {
+        Call(db, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); return true; }, 0);
+        opened = Call(db, [&db] { return db.open(); }, 0);
+    }
+    if (!opened) {
         const QSqlError e = db.lastError();
         QString reason = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
         reason.replace(QLatin1Char('\n'), QLatin1Char(' '));

@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 #include <QElapsedTimer>
 #include <QtTest>
+#include <signal.h>
 
 namespace {
 
@@ -219,6 +220,7 @@ private slots:
             QVERIFY(pg->exec(f.database(), QStringLiteral("checkpoint")));
             const int other = f.value(QStringLiteral("select pg_backend_pid()")).toInt();
             QVERIFY(pg->signalBackend(other, QStringLiteral("KILL")));
+            QTRY_VERIFY(::kill(other, 0) != 0);
             QVERIFY(pg->waitReady());
         }
         if (insertFirst) {
