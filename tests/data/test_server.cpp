@@ -208,7 +208,8 @@ private slots:
         visit.ExecSQL();
         if (fault == QLatin1String("session ended")) {
             const QString others = QStringLiteral("pg_stat_activity where datname = current_database() and "
-                                                  "pid <> pg_backend_pid() and backend_type = 'client backend'");
+                                                  "pid <> pg_backend_pid() and backend_type = 'client backend' and "
+                                                  "usename <> 'postgres'"); // the workstation's sessions
             QVERIFY(pg->exec(f.database(), QStringLiteral("select pg_terminate_backend(pid) from ") + others));
             // The sessions end a moment after they were told to.
             QTRY_COMPARE(pg->value(f.database(), QStringLiteral("select count(*) from ") + others).toInt(), 0);
