@@ -38,6 +38,9 @@ QString ServerCourse(PgCluster* pg, const QTemporaryDir& dir)
     const QString database = pg->createDatabase();
     CreateDemoCourse(root, pg->conninfo(database));
     pg->exec(database, QStringLiteral("delete from jurnal"));
+    // The test cluster commits without waiting for the log: a crash of a backend would
+    // bring the deleted rows back unless they are on disk first.
+    pg->exec(database, QStringLiteral("checkpoint"));
     QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
     if (alias.open(QIODevice::WriteOnly))
         alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n")
