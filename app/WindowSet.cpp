@@ -2,6 +2,7 @@
 
 #include "frame/Application.h"
 #include "frame/Controls.h"
+#include "data/ServerCall.h"
 #include "data/Session.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
@@ -16,6 +17,8 @@ bool CreateWindowSet()
 {
     // A statement that waits for another workstation's lock shows that it waits.
     db::SetWaitSign([] { Application->ShowWaiting(); });
+    // Meanwhile the windows repaint; input, timers and queued calls wait for the end.
+    db::SetWaitPump([] { Application->ServePaintRequests(); });
     try {
         Application->CreateForm<TForm2>();
         Application->CreateForm<TForm66>();

@@ -7,9 +7,11 @@
 #include "data/Filter.h"
 #include "data/RowKey.h"
 #include "data/Schema.h"
+#include "data/ServerCall.h"
 #include "data/Session.h"
 #include "data/Variant.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -345,12 +347,88 @@ const Translated& Translate(const QString& local, db::Engine engine)
 
 } // namespace
 
-QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
+namespace {
+
+// A statement on a server connection that broke: `sent` tells whether the statement may
+// have reached the server. Never leaves this file.
+struct LostConnection {
+    QString serverText;
+    bool sent;
+    bool timedOut;
+};
+
+// The server's refusals that a classroom meets, said with what to do; the server's own
+// words follow on a second line.
+QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString where = db::ServerShown(db);
+    // Only a table, field or function of the course itself tells about the schema: any
+    // other name is a fault of the statement, said in the server's words alone.
+    const QString text = db::EngineText(e);
+    const QString named = text.section(QLatin1Char('"'), 1, 1).section(QLatin1Char('.'), -1);
+    const auto courseField = [&] {
+        for (const schema::Table& t : schema::Tables())
+            for (const schema::Field& f : t.fields)
+                if (f.name.compare(named, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (code == QLatin1String("42501"))
+        return QCoreApplication::translate("Session",
+                                           "The login %1 may not read the course on the server (%2). The server's "
+                                           "administrator grants it with: GRANT %3 TO %1;")
+            .arg(db.userName().isEmpty() ? QStringLiteral("CURRENT_USER") : db.userName(), where,
+                 QLatin1String(schema::StudentRole));
+    if (code == QLatin1String("42P01") && schema::FindTable(named))
+        return QCoreApplication::translate("Session",
+                                           "The database on the course server (%1) holds no course. Create it with: "
+                                           "uchebnik-admin init --server CONNINFO")
+            .arg(where);
+    if ((code == QLatin1String("42883") && text.contains(QLatin1String(schema::SignInFunction)))
+        || (code == QLatin1String("42703") && courseField()))
+        return QCoreApplication::translate("Session",
+                                           "The course on the server (%1) was made by an older version. Bring it up to "
+                                           "date with: uchebnik-admin upgrade --server CONNINFO")
+            .arg(where);
+    return QString();
+}
+
+[[noreturn]] void RaiseFailure(const QSqlDatabase& db, const QSqlError& e, bool sent)
+{
+    db::NoteFailure(db, e);
+    if (db::IsConnectionError(db, e))
+        throw LostConnection{db::EngineText(e), sent, db::TimedOut(db)};
+    const QString advice = ServerAdvice(db, e);
+    if (!advice.isEmpty())
+        throw EDatabaseError(advice + QLatin1Char('\n') + db::EngineText(e));
+    RaiseEngine(e);
+}
+
+[[noreturn]] void RaiseLost(const QSqlDatabase& db, const LostConnection& lost)
+{
+    if (lost.timedOut)
+        throw EDatabaseError(db::NotAnsweringText(db::ServerShown(db)));
+    throw EDatabaseError(db::LostText(lost.serverText));
+}
+
+// One statement of the insert's frame (begin, commit, the transaction's number).
+QVariant Run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!db::Call(db, [&] { return q.exec(sql); }))
+        RaiseFailure(db, q.lastError(), true);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const
 {
     const QString local = SQL->Text();
     if (local.trimmed().isEmpty())
         throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
-    QSqlDatabase db = database();
+    db = database();
     const db::Engine engine = db::EngineOf(db);
     const Translated& translated = Translate(local, engine);
     const QString& sql = translated.sql;
@@ -369,20 +447,27 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own) const
         // Not forward-only: the driver would fetch a forward-only result one row per
         // message; the whole result in one reply is faster for every statement here.
         own = std::make_unique<QSqlQuery>(db);
-        if (!own->exec(sql)) {
-            db::NoteFailure(db, own->lastError());
-            RaiseEngine(own->lastError());
-        }
+        QSqlQuery* q = own.get();
+        if (!db::Call(db, [q, &sql] { return q->exec(sql); }))
+            RaiseFailure(db, own->lastError(), true);
         return *own;
     }
-    QSqlQuery& q = db::Prepared(db, sql);
+    QSqlQuery* prepared = nullptr;
+    try {
+        prepared = &db::Prepared(db, sql);
+    } catch (const EDatabaseError&) {
+        // Preparing sends no statement that runs: a broken connection there is safe to retry.
+        if (db::ConnectionLost(db))
+            throw LostConnection{QString(), false, db::TimedOut(db)};
+        throw;
+    }
+    QSqlQuery& q = *prepared;
     for (const auto& b : binds)
         q.bindValue(b.first, b.second);
-    if (!q.exec()) {
+    if (!db::Call(db, [&q] { return q.exec(); })) {
         const QSqlError e = q.lastError();
         q.finish();
-        db::NoteFailure(db, e);
-        RaiseEngine(e);
+        RaiseFailure(db, e, true);
     }
     return q;
 }
@@ -391,8 +476,26 @@ void TQuery::Open()
 {
     if (Active())
         return;
+    // A select may be sent once more on a new connection; the sign-in function only when
+    // it cannot have reached the server (it will count failures and hand out a token).
+    const bool signIn = SQL->Text().contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db;
+        try {
+            openOnce(db);
+            return;
+        } catch (const LostConnection& lost) {
+            if (attempt == 0 && !lost.timedOut && (!lost.sent || !signIn))
+                continue;
+            RaiseLost(db, lost);
+        }
+    }
+}
+
+void TQuery::openOnce(QSqlDatabase& db)
+{
     std::unique_ptr<QSqlQuery> own;
-    QSqlQuery& q = execute(own);
+    QSqlQuery& q = execute(own, db);
     if (!q.isSelect()) {
         q.finish();
         throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
@@ -423,8 +526,55 @@ void TQuery::Open()
 
 void TQuery::ExecSQL()
 {
-    std::unique_ptr<QSqlQuery> own;
-    execute(own).finish();
+    if (db::EngineOf(database()) != db::Engine::Server) {
+        QSqlDatabase db;
+        std::unique_ptr<QSqlQuery> own;
+        execute(own, db).finish();
+        return;
+    }
+    // On the server a row is written at most once, also when the connection breaks: each
+    // statement runs in a transaction of its own whose number is known before COMMIT is
+    // sent. A break before COMMIT commits nothing, so the statement is sent again on a new
+    // connection; a break during COMMIT is settled by asking the server what became of
+    // that transaction. The question is kept for a later call with the same statement.
+    const QString text = SQL->Text();
+    if (pendingSql_ != text)
+        pendingXid_ = QVariant();
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db;
+        try {
+            db = database();
+            if (!pendingXid_.isNull()) {
+                const QString status =
+                    Run(db, QStringLiteral("select txid_status(%1)").arg(pendingXid_.toLongLong())).toString();
+                if (status == QLatin1String("committed")) {
+                    pendingXid_ = QVariant();
+                    return;
+                }
+                if (status == QLatin1String("in progress"))
+                    throw LostConnection{QString(), true, true}; // the old session still holds it
+                pendingXid_ = QVariant();
+            }
+            Run(db, QStringLiteral("begin"));
+            const QVariant xid = Run(db, QStringLiteral("select txid_current()"));
+            try {
+                std::unique_ptr<QSqlQuery> own;
+                execute(own, db).finish();
+            } catch (const EDatabaseError&) {
+                Run(db, QStringLiteral("rollback"));
+                throw;
+            }
+            pendingXid_ = xid;
+            pendingSql_ = text;
+            Run(db, QStringLiteral("commit"));
+            pendingXid_ = QVariant();
+            return;
+        } catch (const LostConnection& lost) {
+            if (attempt == 0 && !lost.timedOut)
+                continue;
+            RaiseLost(db, lost);
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -458,8 +608,8 @@ void TTable::reload()
     QSqlDatabase db = database();
     const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(key.SelectAll(QuoteIdent(table, db)))) {
+    q.setForwardOnly(db::EngineOf(db) != db::Engine::Server); // a server result comes whole
+    if (!db::Call(db, [&] { return q.exec(key.SelectAll(QuoteIdent(table, db))); })) {
         db::NoteFailure(db, q.lastError());
         RaiseEngine(q.lastError());
     }
@@ -679,7 +829,7 @@ void TTable::Post()
     QSqlDatabase db = database();
     const RowKey key = RowKey::Of(db);
     QSqlQuery q(db);
-    q.setForwardOnly(true);
+    q.setForwardOnly(db::EngineOf(db) != db::Engine::Server); // a server result comes whole
     const QString table = QuoteIdent(tableName(), db);
     QVector<QVariant> stored, shown;
     if (state_ == TDataSetState::dsInsert) {
@@ -692,11 +842,11 @@ void TTable::Post()
             marks << QStringLiteral("?");
             values << ToEngine(row[i]);
         }
-        if (!q.prepare(key.Insert(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
+        if (!db::Call(db, [&] { return q.prepare(key.Insert(table, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))); }))
             RaiseEngine(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
-        if (!q.exec()) {
+        if (!db::Call(db, [&q] { return q.exec(); })) {
             db::NoteFailure(db, q.lastError());
             RaiseEngine(q.lastError()); // row and state stay for another try
         }
@@ -723,14 +873,14 @@ void TTable::Post()
         for (const QString& f : fields_)
             all << QuoteIdent(f, db);
         // Only while the stored row is still the one this table read.
-        if (!q.prepare(key.UpdateIfUnchanged(table, sets.join(QLatin1Char(',')), all)))
+        if (!db::Call(db, [&] { return q.prepare(key.UpdateIfUnchanged(table, sets.join(QLatin1Char(',')), all)); }))
             RaiseEngine(q.lastError());
         for (const QVariant& v : values)
             q.addBindValue(v);
         q.addBindValue(id);
         for (const QVariant& v : before)
             q.addBindValue(v);
-        if (!q.exec())
+        if (!db::Call(db, [&q] { return q.exec(); }))
             RaiseEngine(q.lastError());
         if (!q.next()) {
             if (q.lastError().isValid())
@@ -756,11 +906,11 @@ void TTable::rowChangedElsewhere(const RowKey& key, qint64 id)
 {
     const QSqlDatabase db = database();
     QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(key.SelectOne(QuoteIdent(tableName(), db))))
+    q.setForwardOnly(db::EngineOf(db) != db::Engine::Server); // a server result comes whole
+    if (!db::Call(db, [&] { return q.prepare(key.SelectOne(QuoteIdent(tableName(), db))); }))
         RaiseEngine(q.lastError());
     q.addBindValue(id);
-    if (!q.exec())
+    if (!db::Call(db, [&q] { return q.exec(); }))
         RaiseEngine(q.lastError());
     QVector<QVariant> stored, shown;
     const bool gone = !q.next();

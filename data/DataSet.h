@@ -118,8 +118,13 @@ public:
     QString EngineSql() const;
 
 private:
-    // Runs the statement: a query kept with the connection, or one made in `own`.
-    QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own) const;
+    // Runs the statement on the alias's connection (set in `db`): a query kept with the
+    // connection, or one made in `own`.
+    QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
+    void openOnce(QSqlDatabase& db);
+    // A server insert whose COMMIT got no answer: its transaction and statement.
+    QVariant pendingXid_;
+    QString pendingSql_;
 
     QVector<QPair<QString, QVariant>> params_;
 };

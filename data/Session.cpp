@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "data/Engine.h"
+#include "data/ServerCall.h"
 #include "data/SqliteFunctions.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 #include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -248,6 +251,7 @@ int BusyWait(void*, int count)
         if (Sign())
             Sign()();
     }
+    Pump();
     sqlite3_sleep(waited < 100 ? 2 : 10);
     return 1;
 }
@@ -354,8 +358,9 @@ QSqlDatabase Connection(const QString& alias)
     const QString name = ConnectionName(alias);
     if (QSqlDatabase::contains(name)) {
         QSqlDatabase db = QSqlDatabase::database(name, false);
-        // A server connection lost earlier is opened again by the next action.
-        if (db.isOpen() && !ConnectionLost(db))
+        // A server connection that the server ended meanwhile (a restart, a crash, an
+        // administrator) is opened again before the action's statement is sent.
+        if (db.isOpen() && !ConnectionLost(db) && Alive(db))
             return db;
         db = QSqlDatabase();
         Release(name);
@@ -365,7 +370,8 @@ QSqlDatabase Connection(const QString& alias)
     if (!server.isEmpty())
         return OpenServer(
             server, name,
-            QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()));
+            QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()),
+            ServerUse::Textbook);
     const QString root = aliases::ContentRootOf(alias);
     const QString store = StorePath(root);
     if (!QFileInfo(store).isFile())
@@ -452,16 +458,86 @@ QString LibpqQuoted(QString value)
 }
 } // namespace
 
-QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source)
+namespace {
+// What a failed connect tells the person at the workstation: what happened, what to do,
+// and libpq's own words on a second line.
+QString ConnectFailure(const ServerAddress& address, const QString& reason)
+{
+    const QString where = address.Shown();
+    QString text;
+    const auto has = [&](const char* words) { return reason.contains(QLatin1String(words), Qt::CaseInsensitive); };
+    if (has("timeout expired"))
+        text = NotAnsweringText(where);
+    else if (has("password authentication failed") || has("no password supplied") || has("pg_hba.conf")
+             || (has("role \"") && has("does not exist")) || has("authentication failed"))
+        text = QCoreApplication::translate("Session",
+                                           "The course server (%1) refused the login. Check the user name in the "
+                                           "connection string and the password in ~/.pgpass (or the file named by "
+                                           "PGPASSFILE); the server's administrator can tell which login to use")
+                   .arg(where);
+    else if (has("database \"") && has("does not exist"))
+        text = QCoreApplication::translate("Session",
+                                           "The course server (%1) has no such database. Check dbname in the "
+                                           "SERVER= parameter of the alias")
+                   .arg(where);
+    else if (has("the database system is"))
+        text = QCoreApplication::translate("Session",
+                                           "The course server (%1) is starting or stopping. Repeat the action in a "
+                                           "moment")
+                   .arg(where);
+    else
+        text = QCoreApplication::translate("Session",
+                                           "Cannot connect to the course server (%1). Check that the server runs, "
+                                           "that the network works and that the SERVER= parameter of the alias names "
+                                           "the server")
+                   .arg(where);
+    const QPair<QString, QString> ignored = IgnoredPasswordFile();
+    if (!ignored.first.isEmpty())
+        text += QLatin1Char(' ')
+                + QCoreApplication::translate("Session",
+                                              "The password file %1 is not used: its mode %2 lets others read it. Make "
+                                              "it private with: chmod 600 %1")
+                      .arg(ignored.first, ignored.second);
+    return text + QLatin1Char('\n') + reason;
+}
+} // namespace
+
+namespace {
+QHash<QString, QString>& Shown()
+{
+    static QHash<QString, QString> shown;
+    return shown;
+}
+} // namespace
+
+QString ServerShown(const QSqlDatabase& db)
+{
+    return Shown().value(db.connectionName());
+}
+
+QPair<QString, QString> IgnoredPasswordFile()
+{
+    QString file = qEnvironmentVariable("PGPASSFILE");
+    if (file.isEmpty())
+        file = QDir::homePath() + QStringLiteral("/.pgpass");
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0 || !S_ISREG(st.st_mode) || (st.st_mode & 077) == 0)
+        return {};
+    return {file, QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'))};
+}
+
+QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source, ServerUse use)
 {
     const ServerAddress address = ParseServer(conninfo, source);
     Release(connectionName);
+    Shown().insert(connectionName, address.Shown());
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!OpenedNames().contains(connectionName))
         OpenedNames() << connectionName;
     // The driver quotes host, dbname and user itself and joins the other options to its
     // connection string after turning ";" into blanks.
     QStringList extra;
+    QString serverOptions;
     bool named = false;
     for (auto it = address.options.begin(); it != address.options.end(); ++it) {
         const QString& key = it.key();
@@ -476,19 +552,50 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
                 throw EDatabaseError(
                     QCoreApplication::translate("Session", "%1: the value of %2 must not contain \";\"").arg(source, key));
             named = named || key == QLatin1String("fallback_application_name");
-            extra << key + QLatin1Char('=') + LibpqQuoted(it.value());
+            if (key == QLatin1String("options"))
+                serverOptions = it.value();
+            else
+                extra << key + QLatin1Char('=') + LibpqQuoted(it.value());
         }
     }
     if (!named)
         extra << QStringLiteral("fallback_application_name=uchebnik");
+    // Bounded waits: a server that accepts and never answers, and a connection whose peer
+    // vanished, end instead of hanging. The string's own settings win.
+    const auto byDefault = [&](const char* key, const QString& value) {
+        if (!address.options.contains(QLatin1String(key)))
+            extra << QLatin1String(key) + QLatin1Char('=') + value;
+    };
+    byDefault("connect_timeout", QString::number(ConnectTimeoutS));
+    byDefault("keepalives", QStringLiteral("1"));
+    byDefault("keepalives_idle", QStringLiteral("10"));
+    byDefault("keepalives_interval", QStringLiteral("3"));
+    byDefault("keepalives_count", QStringLiteral("3"));
+    byDefault("tcp_user_timeout", QString::number(StatementDeadlineMs));
+    if (use == ServerUse::Textbook)
+        serverOptions = (serverOptions + QStringLiteral(" -c statement_timeout=%1").arg(StatementTimeoutMs)).trimmed();
+    if (!serverOptions.isEmpty())
+        extra << QStringLiteral("options=") + LibpqQuoted(serverOptions);
     db.setConnectOptions(extra.join(QLatin1Char(' ')));
-    if (!db.open()) {
+    // libpq bounds the connect itself (connect_timeout per address).
+    // A server recovering from a crash, or starting, refuses for a moment: wait that out.
+    bool opened = Call(db, [&db] { return db.open(); }, 0);
+    QElapsedTimer recovering;
+    recovering.start();
+    while (!opened && db.lastError().text().contains(QLatin1String("the database system is"))
+           && recovering.elapsed() < 5000) {
+        Call(db, [] { std::this_thread::sleep_for(std::chrono::milliseconds(100)); return true; }, 0);
+        opened = Call(db, [&db] { return db.open(); }, 0);
+    }
+    if (!opened) {
         const QSqlError e = db.lastError();
         QString reason = (e.databaseText().isEmpty() ? e.text() : e.databaseText()).trimmed();
         reason.replace(QLatin1Char('\n'), QLatin1Char(' '));
         reason.replace(QLatin1Char('\t'), QString());
         db = QSqlDatabase();
         Release(connectionName);
+        if (use == ServerUse::Textbook)
+            throw EDatabaseError(ConnectFailure(address, reason));
         throw EDatabaseError(
             QCoreApplication::translate("Session", "Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
     }
@@ -508,17 +615,24 @@ QString EngineText(const QSqlError& error)
     return text;
 }
 
-void NoteFailure(const QSqlDatabase& db, const QSqlError& error)
+bool IsConnectionError(const QSqlDatabase& db, const QSqlError& error)
 {
     if (EngineOf(db) != Engine::Server)
-        return;
+        return false;
     // Connection exceptions (class 08), the server shutting down or ending the session
     // (57P01-57P03), and libpq's own words for a socket that is gone.
     const QString code = error.nativeErrorCode();
     const QString text = error.databaseText() + error.driverText();
-    if (code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
+    return code.startsWith(QLatin1String("08")) || code.startsWith(QLatin1String("57P"))
         || text.contains(QLatin1String("no connection to the server"))
-        || text.contains(QLatin1String("server closed the connection")) || ConnectionLost(db))
+        || text.contains(QLatin1String("server closed the connection"))
+        || text.contains(QLatin1String("could not send data")) || text.contains(QLatin1String("could not receive data"))
+        || text.contains(QLatin1String("terminating connection")) || TimedOut(db) || ConnectionLost(db);
+}
+
+void NoteFailure(const QSqlDatabase& db, const QSqlError& error)
+{
+    if (IsConnectionError(db, error))
         LostConnections().insert(db.connectionName());
 }
 
@@ -552,7 +666,8 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)
     auto q = std::make_shared<QSqlQuery>(db);
     // The server driver fetches a forward-only result row by row: slower for our sizes.
     q->setForwardOnly(EngineOf(db) != Engine::Server);
-    if (!q->prepare(sql)) {
+    QSqlQuery* raw = q.get();
+    if (!Call(db, [raw, &sql] { return raw->prepare(sql); })) {
         NoteFailure(db, q->lastError());
         throw EDatabaseError(EngineText(q->lastError()));
     }

@@ -49,8 +49,19 @@ struct ServerAddress {
 // Parses and checks `conninfo`; `source` names where it came from in the errors
 // ("the SERVER= parameter of alias ZUR_MELA in /etc/...").
 ServerAddress ParseServer(const QString& conninfo, const QString& source);
+// Who connects: the textbook's statements are bounded by the server too (statement_timeout);
+// the tools' long statements are not.
+enum class ServerUse { Tool, Textbook };
 // Opens a server store directly (tools, tests); raises EDatabaseError with libpq's reason.
-QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source);
+// Every connection has a bounded connect (connect_timeout, unless the string sets its own),
+// TCP keepalives and tcp_user_timeout, so a server that went away is noticed.
+QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, const QString& source,
+                        ServerUse use = ServerUse::Tool);
+// The password file libpq reads (PGPASSFILE, else ~/.pgpass) when libpq ignores it because
+// its group or others may read it: the file and its mode ("0644"); empty otherwise.
+QPair<QString, QString> IgnoredPasswordFile();
+// Where a server connection leads (ServerAddress::Shown), for messages.
+QString ServerShown(const QSqlDatabase& db);
 // The alias's SERVER= value, empty when the store is the content root's file.
 QString ServerOf(const QStringList& aliasParams);
 // A statement prepared once per connection and kept with it; reopening the connection
@@ -61,6 +72,9 @@ QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql);
 QString EngineText(const QSqlError& error);
 // True when the server has gone away under an open connection.
 bool ConnectionLost(const QSqlDatabase& db);
+// True when `error` says the connection broke (the server ended the session, the socket
+// went, the statement's deadline passed).
+bool IsConnectionError(const QSqlDatabase& db, const QSqlError& error);
 // After a failed statement: when it failed because the connection is gone, the next use
 // of the connection opens it again (its prepared statements are dropped with it).
 void NoteFailure(const QSqlDatabase& db, const QSqlError& error);

@@ -227,8 +227,31 @@ void Ttes::loadKey(const QString& coursePath)
     Memo1->setPlainText(key.lines.join(QLatin1Char('\n')));
 }
 
+namespace {
+const char* const UnsavedText = "Оценка не сохранена: нет связи с базой курса. Закройте окно теста, когда связь "
+                                "восстановится. Не закрывайте учебник.";
+} // namespace
+
+void Ttes::saveGrade()
+{
+    // The row is sent again exactly as it was built at hand-in (same grade, date and
+    // lesson); the data layer writes it at most once.
+    unsaved_ = true;
+    try {
+        Query1->ExecSQL();
+    } catch (const EDatabaseError&) {
+        throw EDatabaseError(QString::fromUtf8(UnsavedText));
+    }
+    unsaved_ = false;
+}
+
 void Ttes::FormActivate(QObject*)
 {
+    // A grade not yet written keeps the window as it is: no new test until it is saved.
+    if (unsaved_) {
+        saveGrade();
+        return;
+    }
     // 1-2: the current lesson's folder and pool.
     TestFolder = Unit2::ContentRoot + QLatin1Char('\\') + VarToText(Form1->Query2->FieldValues(QStringLiteral("path_f")));
     PoolSize = VarToInt(Form1->Query2->FieldValues(QStringLiteral("kol_wo")));
@@ -347,11 +370,18 @@ void Ttes::Button2Click(QObject*)
     Query1->SQL->Add(QStringLiteral(",") + QString::number(rounded) + QStringLiteral(",")
                      + QString::number(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))))
                      + QStringLiteral(")"));
-    Query1->ExecSQL();
+    saveGrade();
 }
 
 void Ttes::FormClose(QObject*, TCloseAction& Action)
 {
+    if (unsaved_) {
+        // The window stays open until the grade is written.
+        Action = TCloseAction::caNone;
+        saveGrade();
+        Action = TCloseAction::caHide;
+        return;
+    }
     if (!Panel2->isHidden()) {
         // During a test the window stays open whatever the answer, and also when the
         // submission fails part-way.

@@ -75,6 +75,9 @@ protected:
 private:
     void loadKey(const QString& coursePath);
     QRadioButton* radio(int k) const; // k = 1..5
+    // Writes the grade row built at hand-in; while it fails the grade stays unsaved.
+    void saveGrade();
+    bool unsaved_ = false;
 };
 
 extern Ttes* tes;

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QThread>
 #include <QTimer>
 
 TApplication* Application = nullptr;
@@ -127,6 +128,14 @@ void TApplication::ShowWaiting()
         QGuiApplication::restoreOverrideCursor();
         shown = false;
     });
+}
+
+void TApplication::ServePaintRequests()
+{
+    if (QThread::currentThread() != qApp->thread())
+        return;
+    // Only what was asked to be painted: every other event stays queued in its order.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void TApplication::ShowFatal(const QString& text)

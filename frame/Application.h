@@ -52,6 +52,9 @@ public:
     // The sign that the program waits (for a lock held by another copy of it): the wait
     // cursor, shown at once and taken back when the program next attends to its events.
     void ShowWaiting();
+    // Inside a wait on the store: serves paint requests only (the windows repaint, and no
+    // handler of the program runs).
+    void ServePaintRequests();
 
     IMessageBoxes& Boxes() { return *boxes_; }
     void SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes);

@@ -2210,6 +2210,46 @@ needs no network and no script and prints on A4.
         <source>libpq defaults</source>
         <translation>параметры libpq по умолчанию</translation>
     </message>
+    <message>
+        <source>The course server (%1) is not answering. The action was not carried out. Check that the server runs and the network works, then repeat the action</source>
+        <translation>Сервер курса (%1) не отвечает. Действие не выполнено. Проверьте, что сервер работает и сеть в порядке, и повторите действие</translation>
+    </message>
+    <message>
+        <source>The connection to the course server was lost during the action; the action was not carried out. Repeat it when the server is back</source>
+        <translation>Связь с сервером курса прервалась во время действия; действие не выполнено. Повторите его, когда сервер снова будет доступен</translation>
+    </message>
+    <message>
+        <source>The course server (%1) refused the login. Check the user name in the connection string and the password in ~/.pgpass (or the file named by PGPASSFILE); the server&apos;s administrator can tell which login to use</source>
+        <translation>Сервер курса (%1) отказал во входе. Проверьте имя пользователя в строке подключения и пароль в ~/.pgpass (или в файле, указанном в PGPASSFILE); какой вход использовать, скажет администратор сервера</translation>
+    </message>
+    <message>
+        <source>The course server (%1) has no such database. Check dbname in the SERVER= parameter of the alias</source>
+        <translation>На сервере курса (%1) нет такой базы данных. Проверьте dbname в параметре SERVER= псевдонима</translation>
+    </message>
+    <message>
+        <source>The course server (%1) is starting or stopping. Repeat the action in a moment</source>
+        <translation>Сервер курса (%1) запускается или останавливается. Повторите действие через несколько секунд</translation>
+    </message>
+    <message>
+        <source>Cannot connect to the course server (%1). Check that the server runs, that the network works and that the SERVER= parameter of the alias names the server</source>
+        <translation>Не удаётся подключиться к серверу курса (%1). Проверьте, что сервер работает, сеть в порядке и параметр SERVER= псевдонима указывает на этот сервер</translation>
+    </message>
+    <message>
+        <source>The password file %1 is not used: its mode %2 lets others read it. Make it private with: chmod 600 %1</source>
+        <translation>Файл паролей %1 не используется: его права %2 позволяют читать его другим. Закройте его командой: chmod 600 %1</translation>
+    </message>
+    <message>
+        <source>The login %1 may not read the course on the server (%2). The server&apos;s administrator grants it with: GRANT %3 TO %1;</source>
+        <translation>Вход %1 не может читать курс на сервере (%2). Администратор сервера даёт это право командой: GRANT %3 TO %1;</translation>
+    </message>
+    <message>
+        <source>The database on the course server (%1) holds no course. Create it with: uchebnik-admin init --server CONNINFO</source>
+        <translation>В базе данных на сервере курса (%1) нет курса. Создайте его командой: uchebnik-admin init --server CONNINFO</translation>
+    </message>
+    <message>
+        <source>The course on the server (%1) was made by an older version. Bring it up to date with: uchebnik-admin upgrade --server CONNINFO</source>
+        <translation>Курс на сервере (%1) создан более старой версией. Обновите его командой: uchebnik-admin upgrade --server CONNINFO</translation>
+    </message>
 </context>
 <context>
     <name>StoreFile</name>

@@ -182,8 +182,11 @@ private slots:
         q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
         q.SQL->Add(QStringLiteral(" values (17,'22.12.2026'"));
         q.SQL->Add(QStringLiteral(",305)"));
-        QCOMPARE(ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }),
+        // On the server the course's missing table also names the command that makes it.
+        const QStringList lines = ErrorOf<EDatabaseError>([&] { q.ExecSQL(); }).split(QLatin1Char('\n'));
+        QCOMPARE(lines.last(),
                  f.server() ? QStringLiteral("relation \"jurnal\" does not exist") : QStringLiteral("no such table: jurnal"));
+        QCOMPARE(lines.size() == 2 && lines.first().contains(QLatin1String("uchebnik-admin init --server")), f.server());
     }
 
     // Lookup lists reach rows that share a key through the first of them.

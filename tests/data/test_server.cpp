@@ -9,10 +9,14 @@
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/SilentListener.h"
+#include "data/ServerCall.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QElapsedTimer>
 #include <QtTest>
+#include <signal.h>
 
 namespace {
 
@@ -48,6 +52,22 @@ QVariant SignIn(CourseFixture& f, const QString& password)
     q.SetParam(QStringLiteral("pas"), PasswordHasher::ForStore(f.db()).LookupValue(password));
     q.Open();
     return q.FieldValues(QStringLiteral("fio"));
+}
+
+// A visit row of lesson `nn` as the course window builds it.
+void Visit(TQuery& q, int nn)
+{
+    q.SQL->Clear();
+    q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
+    q.SQL->Add(QStringLiteral(" values (17,'%1'").arg(DateText(QDate(2026, 12, 22))));
+    q.SQL->Add(QStringLiteral(",%1)").arg(nn));
+}
+
+// The server process that serves the alias's connection.
+int AliasBackendPid()
+{
+    QSqlQuery q(db::Connection(QStringLiteral("ZUR_MELA")));
+    return q.exec(QStringLiteral("select pg_backend_pid()")) && q.next() ? q.value(0).toInt() : 0;
 }
 
 // Runs one statement as the alias's login (a workstation's rights); the engine's text on refusal.
@@ -113,19 +133,24 @@ private slots:
         QVERIFY2(!text.contains(QLatin1String("Tajna")), qPrintable(text));
     }
 
-    // A server that cannot be reached or has no such database: libpq's reason, the address.
+    // A server that cannot be reached or has no such database: what to do, the address,
+    // and libpq's own words on a second line.
     void connectErrorsCarryTheReason_data()
     {
         QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("reason");
         QTest::newRow("no server") << QStringLiteral("host=/nonexistent/socket port=5433 dbname=x user=postgres")
+                                   << QStringLiteral("Cannot connect to the course server (")
                                    << QStringLiteral("No such file or directory");
-        QTest::newRow("no database") << QString() << QStringLiteral("database \"uc_no_such_db\" does not exist");
+        QTest::newRow("no database") << QString() << QStringLiteral("The course server (")
+                                     << QStringLiteral("database \"uc_no_such_db\" does not exist");
     }
 
     void connectErrorsCarryTheReason()
     {
         QFETCH(QString, server);
+        QFETCH(QString, first);
         QFETCH(QString, reason);
         CourseFixture f;
         if (server.isEmpty())
@@ -133,34 +158,135 @@ private slots:
         f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n").arg(f.root(), server).toUtf8());
         TQuery q;
         q.SQL->Add(QStringLiteral("select spec from spec.db"));
-        const QString text = ErrorOf([&] { q.Open(); });
-        QVERIFY2(text.startsWith(QLatin1String("Cannot connect to the course server (")) && text.contains(reason),
-                 qPrintable(text));
-        QVERIFY(!text.contains(QLatin1Char('\n')));
+        const QStringList lines = ErrorOf([&] { q.Open(); }).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(first), qPrintable(lines[0]));
+        QVERIFY2(lines[1].contains(reason), qPrintable(lines[1]));
     }
 
-    // ---- connection lost
-
-    // The action that meets a lost connection fails with the engine's text; the next one
-    // connects again, and the statements prepared on the old connection are prepared anew.
-    void nextActionReconnects()
+    // A server that accepts the connection and never answers: connecting gives up after the
+    // connect timeout with the "not answering" text.
+    void silentServerEndsTheConnect()
     {
+        SilentListener silent;
+        CourseFixture f;
+        f.writeAliasText(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n").arg(f.root(), silent.conninfo()).toUtf8());
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = ErrorOf([] { db::Connection(QStringLiteral("ZUR_MELA")); });
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(text.contains(QLatin1String("is not answering")), qPrintable(text));
+    }
+
+    // ---- faults between two actions
+
+    // A session that the server ended between two actions (an administrator, a restart, the
+    // crash of another backend, which ends every session) is noticed before the next
+    // action's statement and opened again: that action works, select or insert, and no row
+    // is lost or written twice. Before, the first action after the fault failed with the
+    // server's text and only the next one reconnected; that lost a visit or a grade row.
+    void faultBetweenActionsIsInvisible_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("insertFirst");
+        for (const char* fault : {"session ended", "restart", "crash of another backend"}) {
+            QTest::addRow("%s, insert next", fault) << QString::fromLatin1(fault) << true;
+            QTest::addRow("%s, select next", fault) << QString::fromLatin1(fault) << false;
+        }
+    }
+
+    void faultBetweenActionsIsInvisible()
+    {
+        QFETCH(QString, fault);
+        QFETCH(bool, insertFirst);
+        PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
         Seed(f);
         QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
-        QSqlQuery kill(f.db());
-        QVERIFY(kill.exec(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity "
-                                         "where datname = current_database() and pid <> pg_backend_pid()")));
-        const QString lost = ErrorOf([&] { SignIn(f, QStringLiteral("secret")); });
-        QVERIFY2(!lost.isEmpty(), "the lost connection went unnoticed");
-        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
-        QCOMPARE(SignIn(f, QStringLiteral("другой")).toString(), QStringLiteral("Петрова Анна"));
         TQuery visit;
-        visit.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));
-        visit.SQL->Add(QStringLiteral(" values (17,'%1'").arg(DateText(QDate(2026, 12, 22))));
-        visit.SQL->Add(QStringLiteral(",305)"));
+        Visit(visit, 305);
         visit.ExecSQL();
-        QCOMPARE(f.count(QStringLiteral("jurnal")), 1);
+        if (fault == QLatin1String("session ended")) {
+            const QString others = QStringLiteral("pg_stat_activity where datname = current_database() and "
+                                                  "pid <> pg_backend_pid() and backend_type = 'client backend' and "
+                                                  "usename <> 'postgres'"); // the workstation's sessions
+            QVERIFY(pg->exec(f.database(), QStringLiteral("select pg_terminate_backend(pid) from ") + others));
+            // The sessions end a moment after they were told to.
+            QTRY_COMPARE(pg->value(f.database(), QStringLiteral("select count(*) from ") + others).toInt(), 0);
+        } else if (fault == QLatin1String("restart")) {
+            QVERIFY(pg->restart());
+        } else {
+            // The test cluster commits without waiting for the log (synchronous_commit=off):
+            // a crash would take the last rows with it. Written out, they survive it.
+            QVERIFY(pg->exec(f.database(), QStringLiteral("checkpoint")));
+            const int other = f.value(QStringLiteral("select pg_backend_pid()")).toInt();
+            QVERIFY(pg->signalBackend(other, QStringLiteral("KILL")));
+            QTRY_VERIFY(::kill(other, 0) != 0);
+            QVERIFY(pg->waitReady());
+        }
+        if (insertFirst) {
+            Visit(visit, 306);
+            visit.ExecSQL();
+            QCOMPARE(SignIn(f, QStringLiteral("другой")).toString(), QStringLiteral("Петрова Анна"));
+        } else {
+            QCOMPARE(SignIn(f, QStringLiteral("другой")).toString(), QStringLiteral("Петрова Анна"));
+            Visit(visit, 306);
+            visit.ExecSQL();
+        }
+        QCOMPARE(f.rows(QStringLiteral("select nn_uroka from jurnal order by nn_uroka")),
+                 (QList<QVariantList>{{305}, {306}}));
+    }
+
+    // A server that is down at the moment of an action fails that action with a clear
+    // message and writes nothing; once it is back, the next action connects again.
+    void stoppedServerFailsOnlyThatAction()
+    {
+        PgCluster* pg = PgCluster::Shared();
+        CourseFixture f;
+        Seed(f);
+        TQuery visit;
+        Visit(visit, 305);
+        visit.ExecSQL();
+        QVERIFY(pg->stopServer());
+        Visit(visit, 306);
+        const QStringList lines = ErrorOf([&] { visit.ExecSQL(); }).split(QLatin1Char('\n'));
+        QVERIFY(pg->startServer());
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(QLatin1String("Cannot connect to the course server (")), qPrintable(lines[0]));
+        Visit(visit, 307);
+        visit.ExecSQL();
+        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
+        QCOMPARE(f.rows(QStringLiteral("select nn_uroka from jurnal order by nn_uroka")),
+                 (QList<QVariantList>{{305}, {307}}));
+    }
+
+    // A backend stopped during an action is covered by no server timeout: the client's own
+    // deadline ends the action with the "not answering" text, drops the connection, and
+    // the same insert sent again later is written once.
+    void stoppedBackendEndsTheAction()
+    {
+        PgCluster* pg = PgCluster::Shared();
+        CourseFixture f;
+        Seed(f);
+        TQuery visit;
+        Visit(visit, 305);
+        visit.ExecSQL();
+        const int pid = AliasBackendPid();
+        QVERIFY(pg->signalBackend(pid, QStringLiteral("STOP")));
+        QElapsedTimer clock;
+        clock.start();
+        const QString text = ErrorOf([&] {
+            Visit(visit, 306);
+            visit.ExecSQL();
+        });
+        const qint64 took = clock.elapsed();
+        QVERIFY(pg->signalBackend(pid, QStringLiteral("CONT")));
+        QVERIFY2(text.contains(QLatin1String("is not answering")), qPrintable(text));
+        QVERIFY2(took >= db::StatementDeadlineMs - 500 && took < 15000, qPrintable(QString::number(took)));
+        visit.ExecSQL();
+        QCOMPARE(f.rows(QStringLiteral("select nn_uroka from jurnal order by nn_uroka")),
+                 (QList<QVariantList>{{305}, {306}}));
+        QVERIFY(AliasBackendPid() != pid);
     }
 
     // ---- schema

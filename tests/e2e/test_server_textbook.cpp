@@ -1,7 +1,9 @@
 // The textbook on a classroom server, through the real windows: a student signs in, opens
 // a page lesson, hands in a test, and the journal window lists both rows, written and read
 // with a workstation login's rights.
+#include "tests/support/AdminRun.h"
 #include "tests/support/PgCluster.h"
+#include "tests/support/SilentListener.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "data/DateText.h"
@@ -14,13 +16,72 @@
 #include "widgets/DBGrid.h"
 #include "widgets/DBLookupComboBox.h"
 
+#include "frame/Controls.h"
+
 #include <QAbstractItemView>
+#include <QLabel>
+#include <QElapsedTimer>
+#include <QThread>
+#include <thread>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 namespace {
+
+// The demo course on a new database of the cluster, the journal emptied, and an alias file
+// in `dir` that signs in with a workstation login. Returns the database.
+QString ServerCourse(PgCluster* pg, const QTemporaryDir& dir)
+{
+    const QString root = dir.filePath(QStringLiteral("course"));
+    const QString database = pg->createDatabase();
+    CreateDemoCourse(root, pg->conninfo(database));
+    pg->exec(database, QStringLiteral("delete from jurnal"));
+    // The test cluster commits without waiting for the log: a crash of a backend would
+    // bring the deleted rows back unless they are on disk first.
+    pg->exec(database, QStringLiteral("checkpoint"));
+    QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
+    if (alias.open(QIODevice::WriteOnly))
+        alias.write(QStringLiteral("[ZUR_MELA]\nPATH=%1\nSERVER=%2\n")
+                        .arg(root, pg->conninfo(database, pg->studentLogin()))
+                        .toUtf8());
+    alias.close();
+    qputenv("UCHEBNIK_ALIASES", QFile::encodeName(alias.fileName()));
+    db::CloseAll();
+    return database;
+}
+
+// Signs in as the demo's first student and opens the test of the first topic.
+bool OpenTheTest(TextbookHarness& h)
+{
+    return h.signInAndOpen(QStringLiteral("ivanov"))
+        && PickEntry(Form1->DBLookupComboBox1, EntryIndex(Form1->DBLookupComboBox1, QStringLiteral("Информатика")))
+        && PickEntry(Form1->DBLookupComboBox4, 0)
+        && PickEntry(Form1->DBLookupComboBox3, EntryIndex(Form1->DBLookupComboBox3, QStringLiteral("Тест")))
+        && tes->isVisible();
+}
+
+const QString kUnsaved = QStringLiteral("Оценка не сохранена: нет связи с базой курса. Закройте окно теста, когда связь "
+                                        "восстановится. Не закрывайте учебник.");
+
+// Counts the paint requests a window is served, with the moment and whether the wait
+// cursor showed.
+class PaintCounter : public QObject {
+public:
+    QElapsedTimer clock;
+    QList<qint64> served;
+    bool waitCursor = false;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::UpdateRequest) {
+            served << clock.elapsed();
+            waitCursor = waitCursor
+                      || (QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor);
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -57,16 +118,22 @@ private slots:
                                              << QStringLiteral("~/.pgpass");
         QTest::newRow("no such database") << QString() << QStringLiteral("does not exist");
         QTest::newRow("no schema") << QStringLiteral("empty") << QStringLiteral("relation \"spec\" does not exist");
+        QTest::newRow("server that never answers") << QStringLiteral("silent") << QStringLiteral("is not answering");
     }
 
     void startUpFailures()
     {
         QFETCH(QString, server);
         QFETCH(QString, text);
+        SilentListener silent;
         if (server.isEmpty())
             server = pg_->conninfo(QStringLiteral("uc_nowhere"));
         else if (server == QLatin1String("empty"))
             server = pg_->conninfo(pg_->createDatabase());
+        else if (server == QLatin1String("silent"))
+            server = silent.conninfo();
+        QElapsedTimer clock;
+        clock.start();
         QTemporaryDir dir;
         QFile alias(dir.filePath(QStringLiteral("aliases.ini")));
         QVERIFY(alias.open(QIODevice::WriteOnly));
@@ -76,11 +143,119 @@ private slots:
         db::CloseAll();
         {
             TextbookHarness h;
-            QVERIFY(!h.created());
+            QVERIFY(!h.created()); // the program ends with exit code 1
+            QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
             const QStringList fatal = h.boxes().texts(RecordingMessageBoxes::Kind::Fatal);
             QCOMPARE(fatal.size(), 1);
             QVERIFY2(fatal[0].contains(text), qPrintable(fatal[0]));
             QVERIFY(!fatal[0].contains(QLatin1String("Tajna")));
+        }
+        db::CloseAll();
+        qunsetenv("UCHEBNIK_ALIASES");
+    }
+
+    // The administration tool gives up on a server that never answers too.
+    void adminToolGivesUpOnASilentServer()
+    {
+        SilentListener silent;
+        QElapsedTimer clock;
+        clock.start();
+        const AdminResult r = RunAdmin({QStringLiteral("course"), QStringLiteral("show"), QStringLiteral("--server"),
+                                        silent.conninfo()});
+        QCOMPARE(r.code, 1);
+        QVERIFY2(clock.elapsed() < 15000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // A hand-in after a restart or the crash of another backend is written as if nothing had
+    // happened. With the server down at hand-in the grade is kept: the strips stay hidden,
+    // closing the window tries the same row again and keeps the window open while it fails;
+    // once the server is back, closing writes it and hides the window. One grade row in the end.
+    void handInSurvivesFaults_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("restart") << QStringLiteral("restart");
+        QTest::newRow("crash of another backend") << QStringLiteral("crash");
+        QTest::newRow("server down") << QStringLiteral("down");
+    }
+
+    void handInSurvivesFaults()
+    {
+        QFETCH(QString, fault);
+        QTemporaryDir dir;
+        const QString database = ServerCourse(pg_, dir);
+        {
+            TextbookHarness h;
+            QVERIFY(h.created());
+            QVERIFY(OpenTheTest(h));
+            if (fault == QLatin1String("restart")) {
+                QVERIFY(pg_->restart());
+            } else if (fault == QLatin1String("crash")) {
+                QVERIFY(pg_->signalBackend(pg_->value(database, QStringLiteral("select pg_backend_pid()")).toInt(),
+                                           QStringLiteral("KILL")));
+                QVERIFY(pg_->waitReady());
+            } else {
+                QVERIFY(pg_->stopServer());
+            }
+            h.boxes().answers.push_back(true); // "hand in?" yes
+            QTest::mouseClick(tes->Button2, Qt::LeftButton);
+            QVERIFY(tes->Panel1->isHidden() && tes->Panel2->isHidden());
+            const QString grade = tes->Label5->text();
+            if (fault == QLatin1String("down")) {
+                QCOMPARE(h.errors(), QStringList{kUnsaved});
+                tes->close();
+                QVERIFY(tes->isVisible());
+                QCOMPARE(h.errors(), (QStringList{kUnsaved, kUnsaved}));
+                QVERIFY(pg_->startServer());
+                tes->close();
+                QCOMPARE(h.errors().size(), 2);
+            }
+            tes->close();
+            QVERIFY(!tes->isVisible());
+            QCOMPARE(tes->Label5->text(), grade);
+            QVERIFY2(h.errors().size() == (fault == QLatin1String("down") ? 2 : 0), qPrintable(h.errors().join('/')));
+        }
+        db::CloseAll();
+        qunsetenv("UCHEBNIK_ALIASES");
+        QCOMPARE(pg_->value(database, QStringLiteral("select count(*) from jurnal where otmetka is not null")).toInt(), 1);
+    }
+
+    // A backend stopped during an action: the windows go on repainting (a paint request
+    // posted a second into the wait is served at once), the wait cursor shows, and the
+    // action ends with the "not answering" box within the deadline; the next action works.
+    void stoppedBackendKeepsTheWindowsPainted()
+    {
+        QTemporaryDir dir;
+        const QString database = ServerCourse(pg_, dir);
+        {
+            TextbookHarness h;
+            QVERIFY(h.created());
+            QVERIFY(h.signInAndOpen(QStringLiteral("ivanov")));
+            const int pid = pg_->value(database, QStringLiteral("select pid from pg_stat_activity where datname = current_database() "
+                                                               "and pid <> pg_backend_pid() and backend_type = 'client backend' "
+                                                               "and usename <> 'postgres'"))
+                                .toInt();
+            QVERIFY(pg_->signalBackend(pid, QStringLiteral("STOP")));
+            PaintCounter paints;
+            Form1->installEventFilter(&paints);
+            paints.clock.start();
+            std::thread poster([&] {
+                QThread::msleep(1000);
+                QCoreApplication::postEvent(Form1, new QEvent(QEvent::UpdateRequest));
+            });
+            // The action: the discipline's topics are read from the server.
+            PickEntry(Form1->DBLookupComboBox1, EntryIndex(Form1->DBLookupComboBox1, QStringLiteral("Информатика")));
+            const qint64 took = paints.clock.elapsed();
+            poster.join();
+            QVERIFY(pg_->signalBackend(pid, QStringLiteral("CONT")));
+            Form1->removeEventFilter(&paints);
+            QVERIFY2(took < 15000, qPrintable(QString::number(took)));
+            QCOMPARE(h.errors().size(), 1);
+            QVERIFY2(h.errors()[0].contains(QLatin1String("is not answering")), qPrintable(h.errors()[0]));
+            const auto late = std::find_if(paints.served.begin(), paints.served.end(), [](qint64 t) { return t >= 1000; });
+            QVERIFY2(late != paints.served.end() && *late < 2000 && *late < took, "the paint request waited for the action");
+            QVERIFY(paints.waitCursor);
+            QVERIFY(PickEntry(Form1->DBLookupComboBox1, EntryIndex(Form1->DBLookupComboBox1, QStringLiteral("Информатика"))));
+            QCOMPARE(h.errors().size(), 1);
         }
         db::CloseAll();
         qunsetenv("UCHEBNIK_ALIASES");

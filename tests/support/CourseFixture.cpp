@@ -1,5 +1,7 @@
 #include "tests/support/CourseFixture.h"
 
+#include "data/ServerCall.h"
+
 #include "core/Errors.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
@@ -196,7 +198,7 @@ QSqlDatabase CourseFixture::db() const
 {
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase d = QSqlDatabase::database(connection_, false);
-        if (d.isOpen() && !db::ConnectionLost(d))
+        if (d.isOpen() && !db::ConnectionLost(d) && db::Alive(d))
             return d;
     }
     if (server())

@@ -1,6 +1,10 @@
 #include "tests/support/PgCluster.h"
 
+#include "data/ServerCall.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QThread>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlError>
@@ -170,6 +174,7 @@ bool PgCluster::start(const Options& options, QString& why)
                         + ShellQuoted(dir_ + QStringLiteral("/data")) + QStringLiteral(" -l ")
                         + ShellQuoted(dir_ + QStringLiteral("/log")) + QStringLiteral(" -w -o ")
                         + ShellQuoted(serverOptions) + QStringLiteral(" start");
+    startCommand_ = start;
     if (!Run(start, out)) {
         QString log;
         Run(QStringLiteral("tail -n 20 ") + ShellQuoted(dir_ + QStringLiteral("/log")), log);
@@ -177,6 +182,62 @@ bool PgCluster::start(const Options& options, QString& why)
         return false;
     }
     return true;
+}
+
+namespace {
+bool Quietly(const QString& command)
+{
+    QString out;
+    const bool ok = Run(command, out);
+    if (!ok)
+        qWarning("%s: %s", qPrintable(command), qPrintable(out));
+    return ok;
+}
+} // namespace
+
+bool PgCluster::restart()
+{
+    return Quietly(RunAsPrefix() + ShellQuoted(bin_ + QStringLiteral("/pg_ctl")) + QStringLiteral(" -D ")
+                   + ShellQuoted(dir_ + QStringLiteral("/data")) + QStringLiteral(" -l ")
+                   + ShellQuoted(dir_ + QStringLiteral("/log")) + QStringLiteral(" -m fast -w restart"));
+}
+
+bool PgCluster::stopServer()
+{
+    return Quietly(RunAsPrefix() + ShellQuoted(bin_ + QStringLiteral("/pg_ctl")) + QStringLiteral(" -D ")
+                   + ShellQuoted(dir_ + QStringLiteral("/data")) + QStringLiteral(" -m fast -w stop"));
+}
+
+bool PgCluster::startServer()
+{
+    return Quietly(startCommand_) && waitReady();
+}
+
+bool PgCluster::signalBackend(int pid, const QString& signal)
+{
+    return pid > 0 && Quietly(RunAsPrefix() + QStringLiteral("kill -s %1 %2").arg(signal).arg(pid));
+}
+
+bool PgCluster::waitReady(int timeoutMs)
+{
+    const QString ready = ShellQuoted(bin_ + QStringLiteral("/pg_isready")) + QStringLiteral(" -q -h ")
+                        + ShellQuoted(dir_) + QStringLiteral(" -p %1").arg(port());
+    QElapsedTimer clock;
+    clock.start();
+    QString out;
+    while (!Run(ready, out)) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+QVariant PgCluster::value(const QString& dbname, const QString& sql)
+{
+    QSqlDatabase db = admin(dbname);
+    QSqlQuery q(db);
+    return db.isOpen() && q.exec(sql) && q.next() ? q.value(0) : QVariant();
 }
 
 void PgCluster::stop()
@@ -211,9 +272,13 @@ QSqlDatabase PgCluster::admin(const QString& dbname)
 {
     const QString name = QStringLiteral("pgcluster-") + dbname;
     if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            // A restart or a crash of the server ended the session.
+            if (db.isOpen() && db::Alive(db))
+                return db;
+            db.close();
+        }
         QSqlDatabase::removeDatabase(name);
     }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 // A throwaway PostgreSQL cluster for tests and benchmarks: initdb into a temporary folder,
 // listening only on a Unix socket there, run by an unprivileged user (postgres when the
@@ -32,6 +33,16 @@ public:
     bool exec(const QString& dbname, const QString& sql, QString* error = nullptr);
     // A login role in uchebnik_student (made once per cluster); the role must exist.
     QString studentLogin();
+    // The first column of the first row of one statement as the superuser; null on failure.
+    QVariant value(const QString& dbname, const QString& sql);
+    // Faults for real: `pg_ctl restart` (fast: sessions are ended), the server stopped and
+    // started again, each returning once done; a signal to one backend ("KILL": the server
+    // recovers, and waitReady waits until it takes connections again; "STOP", "CONT").
+    bool restart();
+    bool stopServer();
+    bool startServer();
+    bool signalBackend(int pid, const QString& signal);
+    bool waitReady(int timeoutMs = 30000);
     // Stops the cluster now (also done at process end).
     void stop();
     // The same without touching Qt (for the process's exit handlers).
@@ -44,6 +55,7 @@ private:
 
     QString dir_;
     QString bin_;
+    QString startCommand_;
     int guardFd_ = -1;
     int guardPid_ = -1;
     int databases_ = 0;
