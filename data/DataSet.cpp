@@ -10,11 +10,13 @@
 #include "data/ServerCall.h"
 #include "data/Session.h"
 #include "data/Variant.h"
+#include "data/VisitRoute.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
+#include <QUuid>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -342,7 +344,15 @@ const Translated& Translate(const QString& local, db::Engine engine)
     // Texts carry the codes of the moment: keep the set small.
     if (cache.size() >= 256)
         cache.clear();
-    return *cache.insert(key, Translated{TranslateLocalSql(local, engine), ParameterNames(local)});
+    Translated t{TranslateLocalSql(local, engine), ParameterNames(local)};
+    if (engine == db::Engine::Server) {
+        const QString visit = db::RouteVisit(t.sql);
+        if (!visit.isEmpty()) {
+            t.sql = visit;
+            t.parameters.prepend(QLatin1String(db::VisitKeyParameter));
+        }
+    }
+    return *cache.insert(key, t);
 }
 
 } // namespace
@@ -434,6 +444,10 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) co
     const QString& sql = translated.sql;
     QVector<QPair<QString, QVariant>> binds;
     for (const QString& name : translated.parameters) {
+        if (name == QLatin1String(db::VisitKeyParameter)) {
+            binds.append({QLatin1Char(':') + name, visitKey_});
+            continue;
+        }
         const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
             return p.first.compare(name, Qt::CaseInsensitive) == 0;
         });
@@ -483,6 +497,8 @@ void TQuery::Open()
         QSqlDatabase db;
         try {
             openOnce(db);
+            if (signIn)
+                db::KeepSignInToken(db);
             return;
         } catch (const LostConnection& lost) {
             if (attempt == 0 && !lost.timedOut && (!lost.sent || !signIn))
@@ -540,6 +556,8 @@ void TQuery::ExecSQL()
     const QString text = SQL->Text();
     if (pendingSql_ != text)
         pendingXid_ = QVariant();
+    // One key per call: a visit sent again after a lost reply is written once.
+    visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     for (int attempt = 0;; ++attempt) {
         QSqlDatabase db;
         try {

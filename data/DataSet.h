@@ -125,6 +125,7 @@ private:
     // A server insert whose COMMIT got no answer: its transaction and statement.
     QVariant pendingXid_;
     QString pendingSql_;
+    mutable QString visitKey_; // the key of a visit row on the server, one per ExecSQL
 
     QVector<QPair<QString, QVariant>> params_;
 };

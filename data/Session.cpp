@@ -1,5 +1,8 @@
 #include "data/Session.h"
 
+#include "data/ServerCall.h"
+#include "data/ServerGrading.h"
+
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "data/Engine.h"
@@ -160,6 +163,14 @@ QHash<QString, StatementCache>& Statements()
 {
     static QHash<QString, StatementCache> cache;
     return cache;
+}
+
+// The sign-in token of each server connection, in this process's memory only: a session
+// opened again after a break is bound to the same student with it.
+QHash<QString, QString>& SignInTokens()
+{
+    static QHash<QString, QString> tokens;
+    return tokens;
 }
 
 QSet<QString>& LostConnections()
@@ -367,11 +378,21 @@ QSqlDatabase Connection(const QString& alias)
     }
     const QStringList params = aliases::Params(alias);
     const QString server = ServerOf(params);
-    if (!server.isEmpty())
-        return OpenServer(
+    if (!server.isEmpty()) {
+        QSqlDatabase db = OpenServer(
             server, name,
             QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()),
             ServerUse::Textbook);
+        const auto token = SignInTokens().constFind(name);
+        if (token != SignInTokens().cend()) {
+            // Before the action's statement: a visit or hand-in names the signed-in student.
+            QSqlQuery bind(db);
+            const QString sql = QStringLiteral("select %1(?)").arg(QLatin1String(schema::BindFunction));
+            if (!Call(db, [&] { return bind.prepare(sql); }) || (bind.addBindValue(*token), !Call(db, [&] { return bind.exec(); })))
+                NoteFailure(db, bind.lastError());
+        }
+        return db;
+    }
     const QString root = aliases::ContentRootOf(alias);
     const QString store = StorePath(root);
     if (!QFileInfo(store).isFile())
@@ -380,8 +401,21 @@ QSqlDatabase Connection(const QString& alias)
     return OpenStore(store, name, false);
 }
 
+void KeepSignInToken(const QSqlDatabase& db)
+{
+    if (EngineOf(db) != Engine::Server)
+        return;
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting));
+    if (Call(db, [&] { return q.exec(sql); }) && q.next() && !q.value(0).toString().isEmpty())
+        SignInTokens().insert(db.connectionName(), q.value(0).toString());
+    else
+        NoteFailure(db, q.lastError());
+}
+
 void CloseAll()
 {
+    SignInTokens().clear();
     for (const QString& name : std::as_const(OpenedNames()))
         Release(name);
     OpenedNames().clear();

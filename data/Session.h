@@ -99,6 +99,9 @@ inline constexpr int WaitSignAfterMs = 200;
 // What shows that a statement waits (the program sets the wait cursor); none by default.
 void SetWaitSign(std::function<void()> sign);
 std::function<void()> WaitSign();
+// After a sign-in on a server connection: keeps the token the server gave the session, so
+// that the connection, opened again after a break, is bound to the same student.
+void KeepSignInToken(const QSqlDatabase& db);
 // Closes every connection this process opened.
 void CloseAll();
 }
