@@ -47,6 +47,23 @@ public:
     EFOpenError(const QString& path, const QString& reason);
 };
 
+// A course file that the one rule for course files refuses (core/CourseFile.h): the
+// message names the full path and the reason, the parts stay readable for callers that
+// report files in a format of their own.
+class ECourseFileError : public EFOpenError {
+public:
+    enum class Fault { Unreadable, NotRegular, TooLarge };
+    ECourseFileError(const QString& path, Fault fault, const QString& reason);
+    const QString& Path() const noexcept { return path_; }
+    Fault Why() const noexcept { return fault_; }
+    const QString& Reason() const noexcept { return reason_; }
+
+private:
+    QString path_;
+    Fault fault_;
+    QString reason_;
+};
+
 // Thrown by the immediate end to unwind the handler that called it; the handler guard
 // swallows it silently. Not an Exception: nothing ever reports it.
 class EImmediateEnd final : public std::exception {

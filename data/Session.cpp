@@ -297,6 +297,24 @@ QString JournalMode(const QSqlDatabase& db)
 
 } // namespace
 
+namespace {
+// Why a store cannot be opened. A writer killed mid-write leaves a live rollback journal,
+// and only an account that may write the store can roll it back: one that may only read
+// is told so, and what clears it.
+QString OpenFailure(const QString& storeFile, bool readOnly)
+{
+    const QFileInfo journal(storeFile + QStringLiteral("-journal"));
+    if (readOnly && journal.isFile() && journal.size() > 0)
+        return QCoreApplication::translate("Session",
+                                           "Cannot open course store %1: a write to it was broken off and left its journal "
+                                           "%2, which only a workstation that may write the store can roll back. It clears "
+                                           "when such a workstation opens the store, or when the teacher runs "
+                                           "\"uchebnik-admin check %3\"")
+            .arg(storeFile, journal.filePath(), QFileInfo(storeFile).absolutePath());
+    return QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile);
+}
+} // namespace
+
 QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, bool create)
 {
     return OpenStore(storeFile, connectionName, create ? StoreAccess::Create : StoreAccess::Write);
@@ -321,7 +339,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
     db.setDatabaseName(storeFile);
     db.setConnectOptions(readOnly ? options + QStringLiteral(";QSQLITE_OPEN_READONLY") : options);
     if (!db.open())
-        Raise(db.lastError(), QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile));
+        Raise(db.lastError(), OpenFailure(storeFile, readOnly));
     RegisterSqliteFunctions(db);
     QSqlQuery q(db);
     if (access == StoreAccess::Create) {
@@ -349,7 +367,7 @@ QSqlDatabase OpenStore(const QString& storeFile, const QString& connectionName, 
         q.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
     }
     if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL")))
-        Raise(q.lastError(), QCoreApplication::translate("Session", "Cannot open course store %1").arg(storeFile));
+        Raise(q.lastError(), OpenFailure(storeFile, readOnly));
     InstallBusyWait(db);
     return db;
 }

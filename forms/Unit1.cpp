@@ -138,8 +138,11 @@ TForm1::~TForm1()
 void TForm1::FormActivate(QObject*)
 {
     setWindowState(windowState() | Qt::WindowMaximized);
-    // No title picture in the working folder: an empty view.
-    WebBrowser1->Navigate(QDir::currentPath() + QStringLiteral("\\1.jpg"), TUnshownFile::Empty);
+    // No title picture in the working folder: an empty view. It is the one file outside
+    // the content root that the page views show.
+    const QString titlePicture = QDir::currentPath() + QStringLiteral("\\1.jpg");
+    TWebBrowser::SetTitlePicture(titlePicture);
+    WebBrowser1->Navigate(titlePicture, TUnshownFile::Empty);
 }
 
 void TForm1::FormClose(QObject*, TCloseAction&)

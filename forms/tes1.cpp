@@ -3,6 +3,7 @@
 #include "frame/Align.h"
 #include "frame/Application.h"
 #include "frame/Controls.h"
+#include "core/CourseFile.h"
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/Paths.h"
@@ -14,7 +15,6 @@
 #include "forms/Unit2.h"
 #include "viewers/WebBrowser.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -215,12 +215,7 @@ QString Ttes::KeyLine(int index) const
 void Ttes::loadKey(const QString& coursePath)
 {
     const QString local = paths::LocalPath(coursePath);
-    QFile f(local);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EFOpenError(local, f.errorString());
-    const QByteArray head = f.read(answerkey::MaxBytes + 1);
-    if (f.error() != QFileDevice::NoError)
-        throw EFOpenError(local, f.errorString());
+    const QByteArray head = coursefile::Head(local, answerkey::MaxBytes + 1, QStringLiteral("the answer key")).bytes;
     const answerkey::Key key = answerkey::Read(head, PoolSize);
     if (!key.refusal.isEmpty())
         throw EFOpenError(local, key.refusal);

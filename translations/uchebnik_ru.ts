@@ -2175,6 +2175,10 @@ needs no network and no script and prints on A4.
         <translation>Не удаётся открыть базу курса %1</translation>
     </message>
     <message>
+        <source>Cannot open course store %1: a write to it was broken off and left its journal %2, which only a workstation that may write the store can roll back. It clears when such a workstation opens the store, or when the teacher runs &quot;uchebnik-admin check %3&quot;</source>
+        <translation>Не удаётся открыть базу курса %1: запись в неё была прервана и оставила журнал %2, который может откатить только рабочее место с правом записи в базу. Это пройдёт, когда базу откроет такое рабочее место или когда преподаватель выполнит «uchebnik-admin check %3»</translation>
+    </message>
+    <message>
         <source>Course store %1 not found (alias %2, PATH=%3 in %4)</source>
         <translation>База курса %1 не найдена (псевдоним %2, PATH=%3 в %4)</translation>
     </message>

@@ -1,9 +1,9 @@
 #include "viewers/LessonPage.h"
 
+#include "core/CourseFile.h"
 #include "viewers/LegacyCharset.h"
+#include "viewers/PageRequestGuard.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
@@ -64,16 +64,24 @@ void TLessonPage::showUnshown(const QString& file, TUnshownFile unshown)
 
 bool TLessonPage::loadLegacy(const QString& path)
 {
-    QFile f(path);
-    if (f.size() > MaxLegacyBytes || !f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = f.readAll();
-    const QByteArray charset = pages::LegacyCharset(path, bytes);
-    if (charset.isEmpty())
-        return false;
-    // The file's own URL stays the document's, so its pictures and links resolve as usual.
-    setContent(bytes, QByteArray("text/html;charset=") + charset, QUrl::fromLocalFile(path));
-    return true;
+    // Read on the GUI thread: a bounded head for the guess, a bounded page to show; a
+    // larger page goes to the engine by its URL.
+    try {
+        const QString what = QStringLiteral("the page");
+        const coursefile::Contents head = coursefile::Head(path, CharsetGuessBytes, what);
+        if (head.size > MaxLegacyBytes)
+            return false;
+        const QByteArray charset = pages::LegacyCharset(path, head.bytes);
+        if (charset.isEmpty())
+            return false;
+        const QByteArray bytes =
+            head.bytes.size() == head.size ? head.bytes : coursefile::Read(path, MaxLegacyBytes, what).bytes;
+        // The file's own URL stays the document's, so its pictures and links resolve as usual.
+        setContent(bytes, QByteArray("text/html;charset=") + charset, QUrl::fromLocalFile(path));
+        return true;
+    } catch (const ECourseFileError&) {
+        return false; // changed since it was looked at: the engine and the guard decide
+    }
 }
 
 void TLessonPage::LoadLocal(const QString& path, TUnshownFile unshown)
@@ -81,12 +89,14 @@ void TLessonPage::LoadLocal(const QString& path, TUnshownFile unshown)
     showingOwn_ = false;
     target_ = current_ = QUrl::fromLocalFile(path);
     unshown_ = unshown;
-    // A missing file or a folder: no need to ask the engine.
-    if (!QFileInfo(path).isFile()) {
+    // Missing, a folder, a FIFO or device, outside the content root, the store: the engine
+    // is not asked.
+    const QString allowed = TPageRequestGuard::AllowedFile(path);
+    if (allowed.isEmpty()) {
         showUnshown(path, unshown);
         return;
     }
-    if (!loadLegacy(path))
+    if (!loadLegacy(allowed))
         setUrl(target_);
 }
 
@@ -100,13 +110,36 @@ bool TLessonPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
         if (!own)
             showingOwn_ = false;
     }
-    // A link inside a lesson to another legacy page goes the same way as Navigate.
-    if (isMainFrame && url.isLocalFile() && type != NavigationTypeRedirect && !url.hasFragment()) {
-        const QString path = url.toLocalFile();
-        QFile f(path);
-        if (f.size() <= MaxLegacyBytes && f.open(QIODevice::ReadOnly)
-            && !pages::LegacyCharset(path, f.readAll()).isEmpty()) {
-            QTimer::singleShot(0, this, [this, path] { loadLegacy(path); });
+    if (!isMainFrame || !url.isLocalFile())
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+
+    const QString path = url.toLocalFile();
+    const QString allowed = TPageRequestGuard::AllowedFile(path);
+    if (allowed.isEmpty()) {
+        // Shown as a missing file is; the target is never opened.
+        const TUnshownFile unshown = url == target_ ? unshown_ : TUnshownFile::Notice;
+        QTimer::singleShot(0, this, [this, url, path, unshown] {
+            if (url == current_)
+                showUnshown(path, unshown);
+        });
+        return false;
+    }
+    // A link inside a lesson to another legacy page goes the same way as Navigate, and so
+    // does one that names a file in another letter case.
+    if (type != NavigationTypeRedirect && !url.hasFragment()) {
+        bool legacy = false;
+        try {
+            const coursefile::Contents head = coursefile::Head(allowed, CharsetGuessBytes, QStringLiteral("the page"));
+            legacy = head.size <= MaxLegacyBytes && !pages::LegacyCharset(allowed, head.bytes).isEmpty();
+        } catch (const ECourseFileError&) {
+        }
+        if (legacy || allowed != path) {
+            QTimer::singleShot(0, this, [this, url, allowed] {
+                if (url != current_)
+                    return;
+                if (!loadLegacy(allowed))
+                    setUrl(QUrl::fromLocalFile(allowed));
+            });
             return false;
         }
     }

@@ -7,8 +7,9 @@
 
 // The page behind a page view (part of the engine's module). Legacy lesson pages without
 // a declared charset are handed to the engine with their charset named. A file that
-// cannot be shown gives the program's own short page (or an empty view) instead of the
-// engine's error page.
+// cannot be shown (missing, not a regular file, outside the content root, the store: see
+// TPageRequestGuard) gives the program's own short page (or an empty view) instead of the
+// engine's error page, whether the program or the page itself navigates to it.
 class TLessonPage : public QWebEnginePage {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ public:
     // Pages up to this size are handed over with their charset named (the engine takes
     // such content as a data URL of at most 2 MB, and each byte may take three).
     static constexpr qint64 MaxLegacyBytes = 600 * 1024;
+    // The most of a page read to guess its charset.
+    static constexpr qint64 CharsetGuessBytes = 64 * 1024;
 
     // The program's page for a file that cannot be shown.
     static QString NoticeHtml(const QString& file);

@@ -28,6 +28,8 @@ public:
     virtual QWebEngineView* AsView(QWidget* view) = 0;
     // The folder (local, canonical or not) outside which pages may load no file.
     virtual void SetContentRoot(const QString& localFolder) = 0;
+    // The one file outside that folder that a view may show (empty: none).
+    virtual void SetTitlePicture(const QString& localFile) = 0;
 };
 
 // The engine, its module loaded on the first call; null (reported once) when the module

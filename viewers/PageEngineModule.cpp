@@ -46,6 +46,7 @@ public:
     QWebEngineView* AsView(QWidget* view) override { return qobject_cast<QWebEngineView*>(view); }
 
     void SetContentRoot(const QString& localFolder) override { TPageRequestGuard::SetContentRoot(localFolder); }
+    void SetTitlePicture(const QString& localFile) override { TPageRequestGuard::SetTitlePicture(localFile); }
 
 private:
     // One guard for every page; it lives as long as the module.

@@ -16,7 +16,8 @@
 
 namespace {
 
-QString contentRoot; // local folder
+QString contentRoot;  // local folder
+QString titlePicture; // local file
 
 // Starts the engine once the program's first window is on screen, so that the engine
 // never delays that window, and then makes the views wanted up front. The work is cut in
@@ -131,6 +132,11 @@ void TWebBrowser::SetContentRoot(const QString& coursePath)
     contentRoot = coursePath.isEmpty() ? QString() : QFileInfo(paths::LocalPath(coursePath)).absoluteFilePath();
 }
 
+void TWebBrowser::SetTitlePicture(const QString& coursePath)
+{
+    titlePicture = coursePath.isEmpty() ? QString() : QFileInfo(paths::LocalPath(coursePath)).absoluteFilePath();
+}
+
 TWebBrowser::TWebBrowser(QWidget* parent, Making making) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -156,6 +162,7 @@ void TWebBrowser::EnsureView()
     if (!engine)
         return;
     engine->SetContentRoot(contentRoot);
+    engine->SetTitlePicture(titlePicture);
     view_ = engine->CreateView(this, lastLocal_, unshown_);
     layout()->addWidget(view_);
 }
@@ -170,6 +177,7 @@ void TWebBrowser::Navigate(const QString& url, TUnshownFile unshown)
     lastLocal_ = local;
     if (view_) {
         PageEngine()->SetContentRoot(contentRoot);
+        PageEngine()->SetTitlePicture(titlePicture);
         PageEngine()->Load(view_, lastLocal_, unshown_);
     }
     else if (EngineStarter::Instance().WindowShown()) {

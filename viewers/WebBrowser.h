@@ -29,9 +29,13 @@ public:
     // The local file the last Navigate mapped to.
     QString LastLocalFile() const { return lastLocal_; }
 
-    // The content root, as a course path: pages may load files (pictures, scripts, frames,
-    // XHR) from inside it only. Until it is set, pages load no files at all.
+    // The content root, as a course path: the views show files from inside it only, and
+    // pages load files (pictures, scripts, frames, XHR) from inside it only; never the
+    // store's own files. Until it is set, no file is shown or loaded.
     static void SetContentRoot(const QString& coursePath);
+    // The title picture, as a course path: the one file outside the content root that a
+    // view shows.
+    static void SetTitlePicture(const QString& coursePath);
 
     // Creates the engine's view now.
     void EnsureView();

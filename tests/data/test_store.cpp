@@ -296,6 +296,44 @@ private slots:
         QCOMPARE(QDir(f.root()).entryList({QStringLiteral("uchebnik.sqlite*")}, QDir::Files), beside);
     }
 
+    // A live journal left by a killed writer: an account that may only read cannot roll it
+    // back, and the error says so and what clears it, the engine's text after; a workstation
+    // that may write then opens the store and rolls the write back.
+    void hotJournalIsNamedForAReader()
+    {
+        CourseFixture f;
+        f.addSpec(1, QStringLiteral("s"));
+        f.addGroup(10, QStringLiteral("g"), 1);
+        f.addStudent(1, QStringLiteral("Иванов"), 10, QStringLiteral("p1"));
+        f.db().close();
+        db::CloseAll();
+        const QString store = f.storePath();
+        const QString self = QCoreApplication::applicationFilePath();
+        QProcess writer;
+        writer.start(QStringLiteral(UC_HOT_JOURNAL), {store});
+        QVERIFY(writer.waitForFinished(60000));
+        const QString journal = store + QStringLiteral("-journal");
+        QVERIFY(QFileInfo(journal).size() > 0);
+
+        unprivileged::MakeReadOnly({f.root(), store, journal});
+        const unprivileged::Result r = unprivileged::Run(self, {QStringLiteral("--child-read"), store});
+        unprivileged::MakeWritable({f.root(), store, journal});
+        const QString out = QString::fromUtf8(r.out + r.err);
+        QCOMPARE(r.code, 1);
+        QVERIFY2(out.contains(QStringLiteral("Cannot open course store %1: a write to it was broken off and left its "
+                                             "journal %2, which only a workstation that may write the store can roll back. "
+                                             "It clears when such a workstation opens the store, or when the teacher runs "
+                                             "\"uchebnik-admin check %3\": attempt to write a readonly database")
+                                  .arg(store, journal, f.root())),
+                 qPrintable(out));
+
+        QProcess reader;
+        reader.start(self, {QStringLiteral("--child-read"), store});
+        QVERIFY(reader.waitForFinished(60000));
+        QVERIFY2(reader.readAllStandardOutput().contains("students 1\nwritten\n"), "a writer rolls it back");
+        QCOMPARE(f.count(QStringLiteral("jurnal")), 1);
+    }
+
     void missingStoreIsNotCreated()
     {
         FixtureOptions o;

@@ -1,6 +1,7 @@
 // The test window: set-up, moving between questions, submission, grading and the grade's
 // journal row, through the real widgets of the whole window set.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/FifoRelease.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "frame/Align.h"
@@ -13,6 +14,7 @@
 #include "viewers/WebBrowser.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -49,6 +51,8 @@ enum Lesson {
     HugePoolLong = 322, // kol_wo 2147483647, 1.6 MB of key lines
     JunkAfter = 323,    // pool 3, then 2 MiB of binary junk
     HugePoolShort = 324, // kol_wo 2147483647, a short key
+    FifoKey = 325,       // pool 3, the key a FIFO
+    ZeroKey = 326,       // pool 3, the key a symbolic link to /dev/zero
 };
 
 } // namespace
@@ -58,6 +62,7 @@ class TestTes1 : public QObject {
 
     std::unique_ptr<CourseFixture> f;
     std::unique_ptr<TextbookHarness> h;
+    std::unique_ptr<FifoRelease> fifoKey;
     QStringList demoKey;
 
     QRadioButton* radio(int k) const
@@ -171,6 +176,14 @@ private slots:
             junk[i] = char(i * 131 % 251);
         f->writeFile(QStringLiteral("keys/junkafter/otwet.txt"), "A\r\nB\nC\r" + junk);
         f->writeFile(QStringLiteral("keys/hugepoolshort/otwet.txt"), "A\r\nB\r\nC\r\n");
+        lesson(FifoKey, QStringLiteral("keys\\fifo"), 3);
+        lesson(ZeroKey, QStringLiteral("keys\\zero"), 3);
+        QVERIFY(QDir(f->root()).mkpath(QStringLiteral("keys/fifo")));
+        QVERIFY(QDir(f->root()).mkpath(QStringLiteral("keys/zero")));
+        // A set-up that blocks on the FIFO is let go after 5 s and then misses its bound.
+        fifoKey = std::make_unique<FifoRelease>(QDir(f->root()).filePath(QStringLiteral("keys/fifo/otwet.txt")), 5000);
+        QVERIFY(fifoKey->made());
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), QDir(f->root()).filePath(QStringLiteral("keys/zero/otwet.txt"))));
 
         QByteArray allA;
         for (int q = 1; q <= 25; ++q) {
@@ -208,6 +221,7 @@ private slots:
     void cleanupTestCase()
     {
         h.reset();
+        fifoKey.reset();
         f.reset();
         tes1::ResetGradeLocale();
         ResetDateTextLocale();
@@ -468,6 +482,9 @@ private slots:
         QTest::newRow("NUL byte") << int(NulByte) << "keys/nul/otwet.txt" << "NUL bytes";
         QTest::newRow("huge kol_wo, over 1 MiB of lines")
             << int(HugePoolLong) << "keys/hugepoollong/otwet.txt" << "larger than 1024 KiB";
+        QTest::newRow("a FIFO") << int(FifoKey) << "keys/fifo/otwet.txt" << "not a regular file: it is a FIFO";
+        QTest::newRow("a link to /dev/zero")
+            << int(ZeroKey) << "keys/zero/otwet.txt" << "not a regular file: it is a character device";
     }
     void unusableKeyIsRefused()
     {
@@ -481,7 +498,11 @@ private slots:
         tes1::CurrentQuestion = 7;
         h->boxes().clear();
 
+        QElapsedTimer clock;
+        clock.start();
         start(lesson);
+        QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(!fifoKey->released());
         const QStringList errors = h->errors();
         QCOMPARE(errors.size(), 1);
         QVERIFY2(errors.first().contains(QDir(f->root()).filePath(file)), qPrintable(errors.first()));

@@ -40,13 +40,20 @@ void MakeReadOnly(const QStringList& paths)
     }
 }
 
+void MakeReachable(const QStringList& paths)
+{
+    if (AsRoot())
+        for (const QString& p : paths)
+            Passable(p);
+}
+
 void MakeWritable(const QStringList& paths)
 {
     for (const QString& p : paths)
         QFile::setPermissions(p, QFile::permissions(p) | QFileDevice::WriteOwner);
 }
 
-Result Run(const QString& program, const QStringList& args)
+Result Run(const QString& program, const QStringList& args, int timeoutMs)
 {
     QProcess p;
     if (AsRoot())
@@ -57,7 +64,7 @@ Result Run(const QString& program, const QStringList& args)
     if (!p.waitForStarted(10000))
         return r;
     p.closeWriteChannel();
-    if (!p.waitForFinished(60000))
+    if (!p.waitForFinished(timeoutMs))
         p.kill();
     r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     r.out = p.readAllStandardOutput();

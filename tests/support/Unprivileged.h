@@ -22,7 +22,11 @@ void MakeReadOnly(const QStringList& paths);
 // Gives the write rights back (for clean-up).
 void MakeWritable(const QStringList& paths);
 
-// Runs `program` with `args` as that account, waits up to 60 s.
-Result Run(const QString& program, const QStringList& args);
+// Lets that account reach these files: the folders above them are made passable (when the
+// account is another one), nothing else changes.
+void MakeReachable(const QStringList& paths);
+
+// Runs `program` with `args` as that account, waits up to `timeoutMs`.
+Result Run(const QString& program, const QStringList& args, int timeoutMs = 60000);
 
 } // namespace unprivileged

@@ -2,6 +2,7 @@
 // view exists before its window shows; lesson paths are mapped to local files; legacy
 // windows-1251 pages and JPEG pictures show.
 #include "frame/Startup.h"
+#include "tests/support/FifoRelease.h"
 #include "tests/viewers/Wait.h"
 #include "viewers/LegacyCharset.h"
 #include "viewers/WebBrowser.h"
@@ -442,20 +443,97 @@ private slots:
         QCOMPARE(settle(b->View(), expr), result);
     }
 
-    // A page outside the content root is still shown when the program navigates to it
-    // (the title picture lies in the working folder), but it too reads nothing outside.
-    void pageOutsideTheRootIsShownButConfined()
+    // The views show files of the content root only: whatever navigates there (the
+    // program, a link, a script, a form, a refresh), a file outside, the store, a FIFO or a
+    // device gives the program's own page, and the file is never opened. The title picture
+    // is the one file outside that is shown, and only that file.
+    void showsOnlyFilesOfTheContentRoot_data()
     {
-        QVERIFY(writeFile(real("course/inside.txt"), "inside text"));
+        QTest::addColumn<QString>("how");    // navigate, link, script, form, refresh
+        QTest::addColumn<QString>("target"); // relative to the temporary folder, or absolute
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("navigate outside") << "navigate" << "elsewhere/page.htm" << false;
+        QTest::newRow("navigate to the title picture") << "navigate" << "elsewhere/1.jpg" << true;
+        QTest::newRow("link beside the title picture") << "link" << "elsewhere/page.htm" << false;
+        QTest::newRow("link to the title picture") << "link" << "elsewhere/1.jpg" << true;
+        QTest::newRow("link to /etc/passwd") << "link" << "/etc/passwd" << false;
+        QTest::newRow("script to the store") << "script" << "course/uchebnik.sqlite" << false;
+        QTest::newRow("form to the store's journal") << "form" << "course/uchebnik.sqlite-journal" << false;
+        QTest::newRow("refresh to the store, other letter case") << "refresh" << "course/UCHEBNIK.SQLITE-wal" << false;
+        QTest::newRow("link through a symbolic link out") << "link" << "course/out/page.htm" << false;
+        QTest::newRow("link to a FIFO") << "link" << "course/fifo.htm" << false;
+        QTest::newRow("script to /dev/zero") << "script" << "/dev/zero" << false;
+        QTest::newRow("link inside") << "link" << "course/inside.htm" << true;
+    }
+    void showsOnlyFilesOfTheContentRoot()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, target);
+        QFETCH(bool, shown);
+        QVERIFY(writeFile(real("course/lesson.htm"), "<html><body><p>lesson</p></body></html>"));
+        QVERIFY(writeFile(real("course/inside.htm"), "<html><body><p>inside</p></body></html>"));
+        for (const char* store : {"uchebnik.sqlite", "uchebnik.sqlite-journal", "uchebnik.sqlite-wal"})
+            QVERIFY(writeFile(real(QStringLiteral("course/") + store), "SQLite format 3"));
         QVERIFY(writeFile(real("elsewhere/page.htm"), "<html><body><p>elsewhere</p></body></html>"));
-        QVERIFY(writeFile(real("elsewhere/near.txt"), "near text"));
+        QFile::remove(real("elsewhere/1.jpg"));
+        QVERIFY(QFile::copy(real("Lessons/Tema1/pic.jpg"), real("elsewhere/1.jpg")));
+        QFile::link(real("elsewhere"), real("course/out"));
+        FifoRelease fifo(real("course/fifo.htm"), 5000);
+        QVERIFY(fifo.made());
         TWebBrowser::SetContentRoot(coursePath(real("course")));
+        TWebBrowser::SetTitlePicture(coursePath(real("elsewhere/1.jpg")));
+        const QString file = target.startsWith('/') ? target : real(target);
+        const QString url = QUrl::fromLocalFile(file).toString();
+
         QWidget holder;
         auto* b = new TWebBrowser(&holder);
-        b->Navigate(coursePath(real("elsewhere/page.htm")));
-        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("elsewhere/page.htm"))));
-        QCOMPARE(settle(b->View(), "fetch('near.txt').then(r => r.text())"), QStringLiteral("refused"));
-        QCOMPARE(settle(b->View(), "fetch('../course/inside.txt').then(r => r.text())"), QStringLiteral("inside text"));
+        if (how == "navigate") {
+            b->Navigate(coursePath(file));
+        } else {
+            b->Navigate(coursePath(real("course/lesson.htm")));
+            QVERIFY(waitShown(b, QUrl::fromLocalFile(real("course/lesson.htm"))));
+            const QString go = how == "link"     ? QStringLiteral("var a = document.createElement('a'); a.href = '%1'; "
+                                                                  "document.body.appendChild(a); a.click();")
+                               : how == "script" ? QStringLiteral("setTimeout(() => location.href = '%1', 50);")
+                               : how == "form"   ? QStringLiteral("var f = document.createElement('form'); f.action = '%1'; "
+                                                                  "document.body.appendChild(f); f.submit();")
+                                                 : QStringLiteral("var m = document.createElement('meta'); m.httpEquiv = 'refresh'; "
+                                                                  "m.content = '0; url=%1'; document.head.appendChild(m);");
+            js(b->View(), go.arg(url) + QStringLiteral(" true"));
+        }
+        if (shown)
+            QVERIFY(waitShown(b, QUrl::fromLocalFile(file)));
+        else
+            QVERIFY(noticeShown(b, file));
+        QVERIFY(!fifo.released());
+        TWebBrowser::SetTitlePicture(QString());
+    }
+
+    // Nor does a page read the store, or a FIFO inside the content root.
+    void pageReadsNoStoreFile_data()
+    {
+        QTest::addColumn<QString>("expr");
+        QTest::newRow("fetch the store beside the page") << "fetch('uchebnik.sqlite').then(r => r.text())";
+        QTest::newRow("fetch the store from below") << "fetch('sub/../uchebnik.sqlite').then(r => r.text())";
+        QTest::newRow("fetch the store's journal") << "fetch('uchebnik.sqlite-journal').then(r => r.text())";
+        QTest::newRow("fetch the store in other letter case") << "fetch('Uchebnik.SQLite').then(r => r.text())";
+        QTest::newRow("fetch a FIFO") << "fetch('fifo.txt').then(r => r.text())";
+    }
+    void pageReadsNoStoreFile()
+    {
+        QFETCH(QString, expr);
+        QVERIFY(writeFile(real("store/lesson.htm"), "<html><body><p>lesson</p></body></html>"));
+        QVERIFY(writeFile(real("store/uchebnik.sqlite"), "SQLite format 3"));
+        QVERIFY(writeFile(real("store/uchebnik.sqlite-journal"), "journal"));
+        QDir().mkpath(real("store/sub"));
+        FifoRelease fifo(real("store/fifo.txt"), 5000);
+        TWebBrowser::SetContentRoot(coursePath(real("store")));
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(real("store/lesson.htm")));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(real("store/lesson.htm"))));
+        QCOMPARE(settle(b->View(), expr), QStringLiteral("refused"));
+        QVERIFY(!fifo.released());
     }
 
     // Nothing leaves the machine: a server that a page names gets no connection.
