@@ -492,7 +492,9 @@ void TQuery::Open()
         return;
     // A select may be sent once more on a new connection; the sign-in function only when
     // it cannot have reached the server (it will count failures and hand out a token).
-    const bool signIn = SQL->Text().contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
+    const db::Engine engine = db::EngineOf(database());
+    const bool signIn = engine == db::Engine::Server
+                        && Translate(SQL->Text(), engine).sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
     for (int attempt = 0;; ++attempt) {
         QSqlDatabase db;
         try {

@@ -177,6 +177,14 @@ private slots:
     void execSqlErrorsCarryEngineText()
     {
         CourseFixture f;
+        if (f.server()) {
+            // A visit on the server names the student signed in on the session.
+            f.addStudent(17, QStringLiteral("Иванов Иван"), 10, QStringLiteral("secret"));
+            TQuery in;
+            in.SQL->Add(QStringLiteral("select f.fio from fio_student f where f.pas=:pas"));
+            in.SetParam(QStringLiteral("pas"), f.hashOf(QStringLiteral("secret")));
+            in.Open();
+        }
         f.exec(QStringLiteral("drop table jurnal"));
         TQuery q;
         q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) "));

@@ -36,8 +36,15 @@ QStringList RowsOf(TDataSet& ds, const QStringList& fields)
 
 class DialectTest : public QObject {
     Q_OBJECT
-private:
     std::unique_ptr<CourseFixture> f_;
+
+    void SignIn()
+    {
+        TQuery in;
+        in.SQL->Add(QStringLiteral("select f.fio from fio_student f where f.pas=:pas"));
+        in.SetParam(QStringLiteral("pas"), f_->hashOf(QStringLiteral("secret")));
+        in.Open();
+    }
 
 private slots:
     void initTestCase()
@@ -149,6 +156,8 @@ private slots:
                                    << QString() << QStringLiteral("select * from jurnal.db where nn_uroka=901")
                                    << QStringList{"kod_student", "data", "otmetka", "nn_uroka"}
                                    << QStringList{"17|22.12.2026||901"};
+        // On the server grade rows come only from the server's grading (see gradeRowsOnlyFromTheServersGrading).
+        if (!f_->server())
         QTest::newRow("grade row") << QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) \n"
                                                      " values (17,'01.02.2027'\n,4,902)")
                                    << QStringLiteral("Insert into jurnal (kod_student,data,otmetka,nn_uroka) \n"
@@ -260,6 +269,9 @@ private slots:
         const db::Engine e = f_->server() ? db::Engine::Server : db::Engine::SQLite;
         if (!engine.isEmpty())
             QCOMPARE(TranslateLocalSql(sql, e), e == db::Engine::Server && !server.isEmpty() ? server : engine);
+        // On the server a visit row names the student the session signed in.
+        if (f_->server() && sql.startsWith(QLatin1String("Insert into jurnal")))
+            SignIn();
         TQuery q;
         q.SQL->Add(sql);
         if (sql.contains(QLatin1String(":pas")))
@@ -273,6 +285,20 @@ private slots:
             q.Open();
         }
         QCOMPARE(RowsOf(q, fields), rows);
+    }
+
+    // The workstation's login may not write a grade row itself, whoever it names.
+    void gradeRowsOnlyFromTheServersGrading()
+    {
+        if (!f_->server())
+            return;
+        SignIn();
+        TQuery q;
+        q.SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "));
+        q.SQL->Add(QStringLiteral(" values (17,'01.02.2027'"));
+        q.SQL->Add(QStringLiteral(",5,306)"));
+        QVERIFY_THROWS_EXCEPTION(EDatabaseError, q.ExecSQL());
+        QCOMPARE(f_->value(QStringLiteral("select count(*) from jurnal where data = '2027-02-01'")).toInt(), 0);
     }
 
     // Text that only looks like SQL stays inside its literal or parameter.

@@ -15,11 +15,19 @@ private slots:
         constexpr int kWriters = 8;
         constexpr int kRows = 1000;
         CourseFixture f;
+        // On the server each workstation signs in, and writes visits for its student only.
+        if (f.server())
+            f.addGroup(10, QStringLiteral("П-11"), 1);
         std::vector<std::unique_ptr<QProcess>> writers;
         for (int w = 1; w <= kWriters; ++w) {
             auto p = std::make_unique<QProcess>();
             p->setProgram(QStringLiteral(UC_JOURNAL_WRITER));
-            p->setArguments({QString::number(w), QString::number(kRows)});
+            QStringList args{QString::number(w), QString::number(kRows)};
+            if (f.server()) {
+                f.addStudent(w, QStringLiteral("Студент %1").arg(w), 10, QStringLiteral("parol-%1").arg(w));
+                args << QStringLiteral("parol-%1").arg(w);
+            }
+            p->setArguments(args);
             writers.push_back(std::move(p));
         }
         for (auto& p : writers)
@@ -38,7 +46,7 @@ private slots:
             QCOMPARE(perWriter[w][0].toInt(), w + 1);
             QCOMPARE(perWriter[w][1].toInt(), kRows);
             QCOMPARE(perWriter[w][2].toInt(), kRows);
-            QCOMPARE(perWriter[w][3].toInt(), kRows / 2);
+            QCOMPARE(perWriter[w][3].toInt(), f.server() ? 0 : kRows / 2);
         }
     }
 };

@@ -224,12 +224,13 @@ private slots:
             QTRY_VERIFY(::kill(other, 0) != 0);
             QVERIFY(pg->waitReady());
         }
+        // The sign-in again as the select: a visit names the student the session is bound to.
         if (insertFirst) {
             Visit(visit, 306);
             visit.ExecSQL();
-            QCOMPARE(SignIn(f, QStringLiteral("другой")).toString(), QStringLiteral("Петрова Анна"));
+            QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         } else {
-            QCOMPARE(SignIn(f, QStringLiteral("другой")).toString(), QStringLiteral("Петрова Анна"));
+            QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
             Visit(visit, 306);
             visit.ExecSQL();
         }
@@ -244,6 +245,7 @@ private slots:
         PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
         Seed(f);
+        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         TQuery visit;
         Visit(visit, 305);
         visit.ExecSQL();
@@ -268,6 +270,7 @@ private slots:
         PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
         Seed(f);
+        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         TQuery visit;
         Visit(visit, 305);
         visit.ExecSQL();
@@ -315,7 +318,8 @@ private slots:
         for (const QVariantList& r : f.rows(QStringLiteral("select indexname from pg_indexes where schemaname = current_schema() "
                                                            "and indexname like 'ix_%' order by 1")))
             indexes << r[0].toString();
-        QCOMPARE(indexes.size(), 18);
+        QCOMPARE(indexes.size(), 19);
+        QVERIFY(indexes.contains(QStringLiteral("ix_otwety_kod_zapisi")));
         QVERIFY(indexes.contains(QStringLiteral("ix_jurnal_report")));
         QVERIFY(indexes.contains(QStringLiteral("ix_fio_student_pas")));
         QVERIFY(indexes.contains(QStringLiteral("ix_jurnal_kod_student")));
@@ -337,8 +341,9 @@ private slots:
         QTest::newRow("read the salt") << QStringLiteral("select * from store_meta") << true;
         QTest::newRow("read hashes") << QStringLiteral("select pas from fio_student") << false;
         QTest::newRow("read every column") << QStringLiteral("select * from fio_student") << false;
+        // Journal rows come only through the visit and grading functions.
         QTest::newRow("insert a journal row")
-            << QStringLiteral("insert into jurnal (kod_student, data, nn_uroka) values (17, '2026-12-22', 1)") << true;
+            << QStringLiteral("insert into jurnal (kod_student, data, nn_uroka) values (17, '2026-12-22', 1)") << false;
         QTest::newRow("change a journal row") << QStringLiteral("update jurnal set otmetka = 5") << false;
         QTest::newRow("delete journal rows") << QStringLiteral("delete from jurnal") << false;
         QTest::newRow("ask on the board") << QStringLiteral("insert into woprosi (komu, wopros) values ('a', 'b')") << true;
