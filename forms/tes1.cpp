@@ -10,7 +10,10 @@
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
-#include "forms/AnswerKey.h"
+#include "core/AnswerKey.h"
+#include "data/Session.h"
+#include "data/ServerGrading.h"
+#include "data/Engine.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "viewers/WebBrowser.h"
@@ -20,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextBlock>
 #include <chrono>
 #include <cmath>
@@ -175,6 +180,7 @@ Ttes::Ttes()
     SetAlign(Memo1, TAlign::alLeft);
 
     Query1 = new TQuery(this);
+    attempt_ = new TQuery(this);
 
     OnActivate = [this] { FormActivate(this); };
     OnClose = [this](TCloseAction& a) { FormClose(this, a); };
@@ -233,11 +239,114 @@ void Ttes::saveGrade()
     // lesson); the data layer writes it at most once.
     unsaved_ = true;
     try {
-        Query1->ExecSQL();
+        QSqlDatabase db = db::Connection(QStringLiteral("ZUR_MELA"));
+        // The answers of the slots go with the grade row, in its transaction; a store made
+        // before there was a place for them gets the grade row alone.
+        if (db::EngineOf(db) == db::Engine::Server || !schema::HasAnswersTable(db)) {
+            Query1->ExecSQL();
+        } else {
+            if (!db.transaction())
+                throw EDatabaseError(db::EngineText(db.lastError()));
+            try {
+                Query1->ExecSQL();
+                QSqlQuery row(db);
+                if (!row.exec(QStringLiteral("SELECT last_insert_rowid()")) || !row.next())
+                    throw EDatabaseError(db::EngineText(row.lastError()));
+                QSqlQuery answer(db);
+                if (!answer.prepare(QStringLiteral("INSERT INTO \"%1\" (kod_zapisi, nomer, wopros, wybor, werno) "
+                                                   "VALUES (?, ?, ?, ?, ?)")
+                                        .arg(QLatin1String(schema::AnswersTable))))
+                    throw EDatabaseError(db::EngineText(answer.lastError()));
+                for (int i = 1; i <= SlotCount; ++i) {
+                    answer.addBindValue(row.value(0));
+                    answer.addBindValue(i);
+                    answer.addBindValue(Answers[i].Question);
+                    answer.addBindValue(Answers[i].Choice >= 1 && Answers[i].Choice <= 5 ? Answers[i].Choice : 0);
+                    answer.addBindValue(right_[i] ? 1 : 0);
+                    if (!answer.exec())
+                        throw EDatabaseError(db::EngineText(answer.lastError()));
+                }
+                if (!db.commit())
+                    throw EDatabaseError(db::EngineText(db.lastError()));
+            } catch (...) {
+                db.rollback();
+                throw;
+            }
+        }
     } catch (const EDatabaseError&) {
         throw EDatabaseError(QString::fromUtf8(UnsavedText));
     }
     unsaved_ = false;
+}
+
+namespace {
+const char* const NotGradedText = "Оценка не получена: нет связи с базой курса. Нажмите «Сдать анкету» ещё раз, когда "
+                                  "связь восстановится. Не закрывайте окно теста.";
+} // namespace
+
+bool Ttes::onServer() const
+{
+    return db::EngineOf(db::Connection(QStringLiteral("ZUR_MELA"))) == db::Engine::Server;
+}
+
+void Ttes::startServerAttempt(int lesson)
+{
+    attempt_->Close();
+    attempt_->SQL->Clear();
+    attempt_->SQL->Add(QStringLiteral("select attempt, array_to_string(questions, ',') as questions from %1(%2)")
+                           .arg(QLatin1String(schema::AttemptFunction))
+                           .arg(lesson));
+    attempt_->Open();
+    const QVariant key = attempt_->FieldValues(QStringLiteral("attempt"));
+    const QStringList drawn = attempt_->FieldValues(QStringLiteral("questions")).toString().split(QLatin1Char(','));
+    attempt_->Close();
+    if (VarIsNull(key) || drawn.size() != SlotCount)
+        throw EDatabaseError(QStringLiteral("Ключ теста не загружен на сервер: ") + TestFolder);
+    attemptKey_ = key.toString();
+    for (int i = 1; i <= SlotCount; ++i)
+        Answers[i].Question = drawn[i - 1].toInt();
+}
+
+void Ttes::handInOnServer()
+{
+    QStringList choices;
+    for (int i = 1; i <= SlotCount; ++i)
+        choices << QString::number(Answers[i].Choice);
+    handInPending_ = true;
+    int right = 0;
+    try {
+        attempt_->Close();
+        attempt_->SQL->Clear();
+        attempt_->SQL->Add(QStringLiteral("select %1(:attempt, cast(:choices as integer[])) as werno")
+                               .arg(QLatin1String(schema::HandInFunction)));
+        attempt_->SetParam(QStringLiteral("attempt"), attemptKey_);
+        attempt_->SetParam(QStringLiteral("choices"), QStringLiteral("{%1}").arg(choices.join(QLatin1Char(','))));
+        attempt_->Open();
+        right = VarToInt(attempt_->FieldValues(QStringLiteral("werno")));
+        attempt_->Close();
+    } catch (const EDatabaseError& e) {
+        // The server's own refusal (an attempt of another student) is said as it is.
+        if (db::EngineOf(db::Connection(QStringLiteral("ZUR_MELA"))) == db::Engine::Server
+            && e.Message().contains(QStringLiteral("не принадлежит")))
+            throw;
+        throw EDatabaseError(QString::fromUtf8(NotGradedText));
+    }
+    handInPending_ = false;
+    attemptKey_.clear();
+    Answers[0].Question = right;
+    Answers[0].Choice = SlotCount - right;
+    showGrade();
+}
+
+void Ttes::showGrade()
+{
+    const long double grade = static_cast<long double>(Answers[0].Question) * 5 / (Answers[0].Question + Answers[0].Choice);
+    // The first letter is the Latin capital O, the rest Cyrillic.
+    Label5->setText(QLatin1Char('O') + QStringLiteral("ценка ") + GradeText(grade));
+    SetAlign(WebBrowser1, TAlign::alNone);
+    WebBrowser1->resize(WebBrowser1->width(), 0);
+    Panel1->hide();
+    Panel2->hide();
 }
 
 void Ttes::FormActivate(QObject*)
@@ -245,6 +354,10 @@ void Ttes::FormActivate(QObject*)
     // A grade not yet written keeps the window as it is: no new test until it is saved.
     if (unsaved_) {
         saveGrade();
+        return;
+    }
+    if (handInPending_) {
+        handInOnServer();
         return;
     }
     // 1-2: the current lesson's folder and pool.
@@ -274,13 +387,19 @@ void Ttes::FormActivate(QObject*)
         l->show();
     }
 
-    // 5: 25 independent draws; an empty pool gives question 1.
-    for (int i = 1; i <= SlotCount; ++i)
-        Answers[i].Question = (PoolSize > 0 ? static_cast<qint32>(Random().bounded(PoolSize)) : 0) + 1;
+    // 5: 25 independent draws; an empty pool gives question 1. On a classroom server the
+    // server draws them, and keeps the key: the workstation never reads it.
+    const bool server = onServer();
+    if (server)
+        startServerAttempt(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))));
+    else
+        for (int i = 1; i <= SlotCount; ++i)
+            Answers[i].Question = (PoolSize > 0 ? static_cast<qint32>(Random().bounded(PoolSize)) : 0) + 1;
 
     // 6-7
     WebBrowser1->Navigate(QuestionPage(Answers[1].Question));
-    loadKey(TestFolder + QStringLiteral("\\otwet.txt"));
+    if (!server)
+        loadKey(TestFolder + QStringLiteral("\\otwet.txt"));
 
     // 8-11
     CurrentQuestion = 1;
@@ -296,7 +415,8 @@ void Ttes::FormActivate(QObject*)
 void Ttes::Label1Click(QObject* Sender)
 {
     auto* label = qobject_cast<QLabel*>(Sender);
-    if (!label)
+    // Handed in: the choices wait for the server's grade as they are.
+    if (!label || handInPending_)
         return;
     const int leaving = CheckedSlot(CurrentQuestion);
 
@@ -327,17 +447,27 @@ void Ttes::Label1Click(QObject* Sender)
 
 void Ttes::Button2Click(QObject*)
 {
+    // Handed in before, the server's grade not yet back: sent again, not asked again.
+    if (handInPending_) {
+        handInOnServer();
+        return;
+    }
     Answers[0].Question = 0;
     Answers[0].Choice = 0;
     if (!Application->Confirm(QStringLiteral("Вы ответили на все вопросы?")))
         return;
+    if (!attemptKey_.isEmpty() && onServer()) {
+        handInOnServer();
+        return;
+    }
 
     static const QChar letters[] = {QLatin1Char('A'), QLatin1Char('B'), QLatin1Char('C'), QLatin1Char('D'),
                                     QLatin1Char('E')};
     for (int i = 1; i <= SlotCount; ++i) {
         const int k = Answers[i].Choice;
         const int q = Answers[i].Question;
-        if (k >= 1 && k <= 5 && KeyLine(q - 1).contains(letters[k - 1], Qt::CaseSensitive))
+        right_[i] = k >= 1 && k <= 5 && KeyLine(q - 1).contains(letters[k - 1], Qt::CaseSensitive);
+        if (right_[i])
             ++Answers[0].Question;
         else
             ++Answers[0].Choice;
@@ -345,14 +475,7 @@ void Ttes::Button2Click(QObject*)
     const auto grade = [] {
         return static_cast<long double>(Answers[0].Question) * 5 / (Answers[0].Question + Answers[0].Choice);
     };
-
-    // The first letter is the Latin capital O, the rest Cyrillic.
-    Label5->setText(QLatin1Char('O') + QStringLiteral("ценка ") + GradeText(grade()));
-
-    SetAlign(WebBrowser1, TAlign::alNone);
-    WebBrowser1->resize(WebBrowser1->width(), 0);
-    Panel1->hide();
-    Panel2->hide();
+    showGrade();
 
     Query1->SQL->Clear();
     Query1->SQL->Add(QStringLiteral("Insert into jurnal.db (kod_student,data,otmetka,nn_uroka) "));
@@ -374,6 +497,13 @@ void Ttes::FormClose(QObject*, TCloseAction& Action)
         // The window stays open until the grade is written.
         Action = TCloseAction::caNone;
         saveGrade();
+        Action = TCloseAction::caHide;
+        return;
+    }
+    if (handInPending_) {
+        // The window stays open until the server has graded the choices.
+        Action = TCloseAction::caNone;
+        handInOnServer();
         Action = TCloseAction::caHide;
         return;
     }

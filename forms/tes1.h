@@ -78,6 +78,18 @@ private:
     // Writes the grade row built at hand-in; while it fails the grade stays unsaved.
     void saveGrade();
     bool unsaved_ = false;
+    // On a classroom server the server draws the questions and grades the hand-in.
+    bool onServer() const;
+    void startServerAttempt(int lesson);
+    // Sends the attempt's choices; true once the server has graded them.
+    void handInOnServer();
+    void showGrade();
+    TQuery* attempt_ = nullptr;
+    QString attemptKey_;
+    // The choices were handed in and the server's grade is not yet back: they are frozen.
+    bool handInPending_ = false;
+    // Per slot whether its choice was right, as graded here (workstation store).
+    bool right_[26] = {};
 };
 
 extern Ttes* tes;

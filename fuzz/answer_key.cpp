@@ -1,7 +1,7 @@
 // The answer key of a test folder: the first four bytes give the pool size.
 #include "FuzzTarget.h"
 
-#include "forms/AnswerKey.h"
+#include "core/AnswerKey.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 // Input: four bytes of pool size, two of question number, one of choice (0..5), then the key.
 #include "FuzzTarget.h"
 
-#include "forms/AnswerKey.h"
+#include "core/AnswerKey.h"
 
 #include <cstring>
 

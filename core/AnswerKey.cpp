@@ -1,4 +1,4 @@
-#include "forms/AnswerKey.h"
+#include "core/AnswerKey.h"
 
 #include <QRegularExpression>
 #include <QStringDecoder>
