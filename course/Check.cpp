@@ -55,6 +55,8 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
     CourseStore store(dir, a.values.value(kServerOption), db::StoreAccess::ReadOnly);
     CourseCheck::Options options;
     options.cacheFile = a.flags.contains(QStringLiteral("--no-cache")) ? QString() : MediaProbe::DefaultCacheFile();
+    options.store = a.values.contains(kServerOption) ? QStringLiteral("--server \"%1\"").arg(a.values.value(kServerOption))
+                                                     : Shown(dir);
     const bool bar = io.errFd >= 0;
     if (bar)
         options.progress = [&io](int done, int total) { DrawProgress(io, done, total); };
