@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -77,6 +79,16 @@ void TestFolder(CourseFixture& f, const QString& folder, int pages, const QByteA
     if (!key.isNull())
         f.writeFile(folder + QStringLiteral("/otwet.txt"), key);
     f.addLesson(1, 1, 7, 5, 8, QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')), kolWo);
+}
+
+QString MyGroup()
+{
+    return QString::fromLocal8Bit(getgrgid(getegid())->gr_name);
+}
+
+QString MyName()
+{
+    return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
 }
 
 MediaFiles& Media()
@@ -341,6 +353,21 @@ const QList<BrokenCourse>& BrokenCourses()
                             QStringLiteral("lessons 3 and 4 of topic 7 \"Оптика\" are both listed as \"Справочный "
                                            "материал\": the lesson list opens lesson 3 for either; put one of them in another "
                                            "topic (only kind 3 opens its lessons this way)"))};
+         }},
+        {"store only its owner may write",
+         [](CourseFixture& f) {
+             QVERIFY(QFile::setPermissions(f.root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+             QVERIFY(QFile::setPermissions(f.storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                              | QFileDevice::ReadOther));
+         },
+         [] {
+             return QStringList{QStringLiteral("warning: the folder and the store can be written only by the owner (the folder "
+                                               "belongs to %1, group %2): the students' textbook cannot write visits and "
+                                               "grades. To let the group %2 write, run: chgrp '%2' '{DIR}' "
+                                               "'{DIR}/uchebnik.sqlite' && chmod g+rwxs '{DIR}' && chmod g+rw "
+                                               "'{DIR}/uchebnik.sqlite'")
+                                    .arg(MyName(), MyGroup())};
          }},
         {"topic of a missing discipline", [](CourseFixture& f) { f.addTopic(8, QStringLiteral("Линзы"), 97); },
          [] { return QStringList{QStringLiteral("warning: topic 8 \"Линзы\": its discipline 97 is not in table disciplina, so no list shows it")}; }},
@@ -609,7 +636,7 @@ void CourseToolsTest::buildACourseWithTheCommands()
         out << Lines(r.out);
         return r.code == 0 ? QString() : r.err;
     };
-    QCOMPARE(run({"init", dir, "--kinds"}), QString());
+    QCOMPARE(run({"init", dir, "--kinds", "--unix-group", MyGroup()}), QString());
     QCOMPARE(run({"speciality", "add", dir, "Программисты"}), QString());
     QCOMPARE(run({"speciality", "add", dir, "Экономисты"}), QString());
     QCOMPARE(run({"group", "add", dir, "ПО-21", "--spec", "1"}), QString());
@@ -628,6 +655,11 @@ void CourseToolsTest::buildACourseWithTheCommands()
                       QStringLiteral("Added kind 5 \"Видеоурок\": its lessons play as video."),
                       QStringLiteral("Added kind 6 \"Аудиоурок\": its lessons play as sound."),
                       QStringLiteral("Added kind 8 \"Тест\": its lessons run as a test."),
+                      QStringLiteral("The group %1 may write the folder %2 and the store %3 (SQLite makes its journal beside "
+                                     "the store): the students' accounts must belong to it.")
+                          .arg(MyGroup(), dir, StoreFileOf(dir)),
+                      QStringLiteral("Students who can write a workstation store can change their grades with any SQLite "
+                                     "client; for grades they cannot change, keep the rows on a classroom server (--server)."),
                       QStringLiteral("Added speciality 1 \"Программисты\"."),
                       QStringLiteral("Added speciality 2 \"Экономисты\"."),
                       QStringLiteral("Added group 1 \"ПО-21\" of speciality 1."),
@@ -639,6 +671,13 @@ void CourseToolsTest::buildACourseWithTheCommands()
                       QStringLiteral("Added lesson 2 (Физика › Оптика › Тест) 1\\test1 with 3 questions."),
                       QStringLiteral("Added lesson 3 (Физика › Оптика › Справочный материал) spravka\\Tablica.htm."),
                   }));
+    // The group writes the folder (new files there get its group) and the store.
+    QCOMPARE(QFileInfo(dir).permissions() & (QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+             QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    QVERIFY(QFileInfo(StoreFileOf(dir)).permissions() & QFileDevice::WriteGroup);
+    struct stat folder {};
+    QCOMPARE(stat(QFile::encodeName(dir).constData(), &folder), 0);
+    QVERIFY(folder.st_mode & S_ISGID);
     QCOMPARE(Rows(dir, QStringLiteral("SELECT nn, n_uroka, kod_tema, kod_disz, wid, path_f, kol_wo FROM urok ORDER BY nn")),
              (QStringList{"1|1|1|1|1|1\\svet.htm|NULL", "2|2|1|1|8|1\\test1|3", "3|3|1|1|3|spravka\\Tablica.htm|NULL"}));
     QCOMPARE(Rows(dir, QStringLiteral("SELECT kod_spec, kod_disz FROM spec_disc ORDER BY kod_spec")),

@@ -29,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -440,7 +443,10 @@ private slots:
             QVERIFY(QDir().mkpath(dir));
             WriteFile(dir + QStringLiteral("/spravka/Tablica.htm"), Page(QStringLiteral("таблица")));
             for (const QStringList& c : commands) {
-                const Result r = Admin(ForStore(c, dir, server ? conninfo : QString()));
+                QStringList command = ForStore(c, dir, server ? conninfo : QString());
+                if (!server && c.first() == QLatin1String("init")) // the students' group writes the store
+                    command << QStringLiteral("--unix-group") << QString::fromLocal8Bit(getgrgid(getegid())->gr_name);
+                const Result r = Admin(command);
                 QVERIFY2(r.code == 0, qPrintable(c.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
                 if (c.first() != QLatin1String("init"))
                     outputs[server] << Lines(QString(r.out).replace(dir, QStringLiteral("{DIR}")));
