@@ -130,7 +130,15 @@ void CheckPage(const QString& local, const QString& prefix, const Sink& sink)
     const QString folder = QFileInfo(local).absolutePath();
     for (const PageScan::Reference& ref : scan.references) {
         const Resolved r = ResolveUnder(folder, QUrl::fromPercentEncoding(ref.target.toUtf8()));
-        if (r.found == Found::Missing)
+        // A dead link leaves the page readable (the student gets the program's own page for
+        // it, as a chapter of a manual whose neighbours are not in the course); a missing
+        // picture, style sheet or frame spoils the page itself.
+        if (r.found == Found::Missing && ref.what == QLatin1String("link"))
+            sink.Add(Severity::Warning, "page-link-missing",
+                     prefix + CourseCheck::tr("the link \"%1\" names no file; following it shows the program's page "
+                                              "for a missing file")
+                                  .arg(ref.target));
+        else if (r.found == Found::Missing)
             sink.Add(Severity::Error, "page-reference-missing",
                      prefix + CourseCheck::tr("the %1 \"%2\" names no file").arg(RefWhat(ref.what), ref.target));
         else if (r.found == Found::ByCase)

@@ -199,7 +199,9 @@ const QList<BrokenCourse>& BrokenCourses()
              const QString p = QStringLiteral("lekcii\\svet.htm");
              return QStringList{LessonLine("error", 1, lekcija, p, QStringLiteral("the style sheet \"stil\\net.css\" names no file")),
                                 LessonLine("error", 1, lekcija, p, QStringLiteral("the picture \"ris/net.jpg\" names no file")),
-                                LessonLine("error", 1, lekcija, p, QStringLiteral("the link \"dalee.htm\" names no file"))};
+                                LessonLine("warning", 1, lekcija, p,
+                                           QStringLiteral("the link \"dalee.htm\" names no file; following it shows the "
+                                                          "program's page for a missing file"))};
          }},
         {"frame that names no file",
          [](CourseFixture& f) {
