@@ -135,7 +135,7 @@ QList<GroupRow> ChosenGroups(const QSqlDatabase& db, const QStringList& asked)
         QSqlQuery q = Run(db, sql);
         if (read(q, groups, seen) == 0)
             throw EToolError(QCoreApplication::translate("Report", "There is no group \"%1\" in the store; give a kod_gruppa or a group's name "
-                                "(\"uchebnik-admin students list DIR\" shows them)")
+                                "(\"uchebnik-admin group list DIR\" shows them)")
                                  .arg(g));
     }
     return groups;

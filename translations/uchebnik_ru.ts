@@ -1143,6 +1143,50 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
             <numerusform>В «%1» нет страницы вопроса %2: вопросы считаются от 1.htm до первой недостающей страницы, поэтому тест задавал бы только %n из них. Добавьте недостающие страницы или пронумеруйте страницы без пропусков. Ничего не изменено</numerusform>
         </translation>
     </message>
+    <message>
+        <source>speciality %1?</source>
+        <translation>специальность %1?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n students</source>
+        <translation>
+            <numerusform>%n студент</numerusform>
+            <numerusform>%n студента</numerusform>
+            <numerusform>%n студентов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n groups
+</source>
+        <translation>
+            <numerusform>%n группа
+</numerusform>
+            <numerusform>%n группы
+</numerusform>
+            <numerusform>%n групп
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>list the groups</source>
+        <translation>показать группы</translation>
+    </message>
+    <message>
+        <source>Lists every group (table gruppa), tab-separated: code, name, speciality and the
+number of students, groups without students too.
+
+  --server CONNINFO  in place of DIR: the groups of that server database
+
+Example: uchebnik-admin group list /srv/course
+</source>
+        <translation>Показывает все группы (таблица gruppa) через табуляцию: код, название, специальность
+и число студентов, в том числе группы без студентов.
+
+  --server CONNINFO  вместо DIR: группы этой базы данных на сервере
+
+Пример: uchebnik-admin group list /srv/course
+</translation>
+    </message>
 </context>
 <context>
     <name>CourseCheck</name>
@@ -2168,10 +2212,6 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>записать отчёт об успеваемости групп в виде страницы HTML</translation>
     </message>
     <message>
-        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
-        <translation>В базе нет группы &quot;%1&quot;; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin students list DIR&quot;)</translation>
-    </message>
-    <message>
         <source>There is no discipline %1 in the store; give a kod_disz</source>
         <translation>В базе нет дисциплины %1; укажите kod_disz</translation>
     </message>
@@ -2217,6 +2257,10 @@ needs no network and no script and prints on A4.
   --output FILE     записываемая страница
   --server CONNINFO вместо DIR: строки базы данных на сервере
 </translation>
+    </message>
+    <message>
+        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin group list DIR&quot; shows them)</source>
+        <translation>В базе нет группы «%1»; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin group list DIR&quot;)</translation>
     </message>
 </context>
 <context>
@@ -2371,16 +2415,16 @@ needs no network and no script and prints on A4.
         <translation>В базе нет студента %1; коды студентов (kod_student) показывает &quot;uchebnik-admin students list&quot;.</translation>
     </message>
     <message>
-        <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group.</source>
-        <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa).</translation>
-    </message>
-    <message>
         <source>The student&apos;s name is empty; give it with --fio &quot;Surname Name&quot;.</source>
         <translation>ФИО студента пусто; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
     <message>
         <source>student&apos;s name</source>
         <translation>ФИО студента</translation>
+    </message>
+    <message>
+        <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group; &quot;uchebnik-admin group list&quot; shows them.</source>
+        <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa); группы показывает &quot;uchebnik-admin group list&quot;.</translation>
     </message>
 </context>
 <context>

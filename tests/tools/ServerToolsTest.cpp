@@ -788,6 +788,16 @@ private slots:
             // From the first group on: the header names the store and the time it was made.
             return html.mid(html.indexOf(QLatin1String("<h2")));
         };
+        // Every group, as both engines list it; a group without students too.
+        QCOMPARE(Admin({QStringLiteral("group"), QStringLiteral("add"), QStringLiteral("--server"), conninfo, QStringLiteral("ПО-31"),
+                        QStringLiteral("--spec"), QStringLiteral("1")}).code, 0);
+        QCOMPARE(Admin({QStringLiteral("group"), QStringLiteral("add"), local.path(), QStringLiteral("ПО-31"), QStringLiteral("--spec"),
+                        QStringLiteral("1")}).code, 0);
+        const Result groups = Admin({QStringLiteral("group"), QStringLiteral("list"), QStringLiteral("--server"), conninfo});
+        QVERIFY2(groups.code == 0, qPrintable(groups.err));
+        QVERIFY2(groups.out.contains(QStringLiteral("\tПО-31\t")) && groups.out.contains(QStringLiteral("\t0 students\n")),
+                 qPrintable(groups.out));
+        QCOMPARE(groups.out, Admin({QStringLiteral("group"), QStringLiteral("list"), local.path()}).out);
         const QString serverBody = body(onServer);
         QVERIFY(serverBody.contains(QStringLiteral("ПО-21")));
         QCOMPARE(serverBody, body(onFile));
