@@ -35,6 +35,7 @@ const QList<Command>& Commands()
         CourseShowCommand(),
         SpecialityAddCommand(),
         GroupAddCommand(),
+        GroupListCommand(),
         DisciplineAddCommand(),
         TopicAddCommand(),
         KindListCommand(),

@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
+#include "command/WriteAccess.h"
 
 #include <QDir>
 #include <QSqlError>
@@ -119,6 +120,7 @@ int RunCopyStore(const AdminArgs& a, const AdminIo& io)
         io.Out(QStringLiteral("  %1 %2\n").arg(t.table, -12).arg(AdminTool::tr("%n rows", nullptr, t.rows), 12));
     io.Out(AdminTool::tr("Every table's row count checked; the password salt came along, so the students "
                          "keep their passwords.\n"));
+    io.Out(WriteAccess::ServerNote(Shown(QDir(a.positional[0]).absolutePath())));
     return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 #include "admin/AdminCommands.h"
 
 #include "command/StoreFile.h"
+#include "command/ToolError.h"
+#include "command/WriteAccess.h"
 #include "course/CourseBuild.h"
 #include "data/Schema.h"
 
@@ -11,6 +13,7 @@ namespace {
 int RunInit(const AdminArgs& a, const AdminIo& io)
 {
     const QString server = a.values.value(kServerOption);
+    const QString group = UnixGroup(a);
     // The kinds go in the new store's own transaction: a failure leaves no store.
     StoreBuilder builder(server.isEmpty() ? a.positional[0] : QString(), server);
     QStringList kinds;
@@ -28,6 +31,8 @@ int RunInit(const AdminArgs& a, const AdminIo& io)
         io.Out(AdminTool::tr("Created an empty course store: %1\n").arg(Shown(where)));
     for (const QString& k : kinds)
         io.Out(k + QLatin1Char('\n'));
+    if (!builder.IsServer())
+        SayWhoWrites(a.positional[0], where, group, io);
     return kExitOk;
 }
 
@@ -35,13 +40,20 @@ int RunInit(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand InitCommand()
 {
-    return {QStringLiteral("init"), QStringLiteral("init DIR [--kinds] (--server CONNINFO for DIR)"),
+    return {QStringLiteral("init"), QStringLiteral("init {DIR | --server CONNINFO} [--kinds] [--unix-group NAME]"),
         AdminTool::tr("create an empty course store in DIR or on a server"),
         AdminTool::tr("Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made\n"
                       "when it does not exist. A folder that already holds a store is refused.\n"
+                      "The students' accounts must be able to write DIR and the store: the textbook\n"
+                      "writes visits and grades there, and SQLite makes its journal beside the store.\n"
+                      "Students who can write a workstation store can change their grades with any\n"
+                      "SQLite client; for grades they cannot change, keep the rows on a classroom\n"
+                      "server (--server, see the README).\n"
                       "\n"
                       "  --kinds   also fill the lesson kinds of the demo course (1 Лекция,\n"
                       "            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)\n"
+                      "  --unix-group NAME  let the Unix group NAME (the students' accounts) write\n"
+                      "            DIR and the store\n"
                       "  --server CONNINFO  create the tables in an existing empty PostgreSQL database\n"
                       "            instead (a libpq string or URI, no password in it), and the\n"
                       "            role uchebnik_student that the school's login roles join. The\n"
@@ -49,5 +61,5 @@ AdminCommand InitCommand()
                       "            ru_RU.UTF-8 ctype); another one is refused.\n"
                       "\n"
                       "Example: uchebnik-admin init /srv/course --kinds\n"),
-        {kServerOption}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit, {}, true};
+        {kServerOption, kUnixGroupOption}, {QStringLiteral("--kinds")}, {QStringLiteral("DIR")}, RunInit, {}, true};
 }

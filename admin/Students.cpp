@@ -86,7 +86,7 @@ void RequireGroup(const QSqlDatabase& db, int kodGruppa)
     QSqlQuery g = Run(db, QStringLiteral("SELECT count(*) FROM gruppa WHERE kod_gruppa = ?"), {kodGruppa});
     if (!g.next() || g.value(0).toInt() == 0)
         throw EToolError(Students::tr("There is no group %1 in the store; give the code of an existing "
-                                      "group (kod_gruppa) with --group.")
+                                      "group (kod_gruppa) with --group; \"uchebnik-admin group list\" shows them.")
                              .arg(kodGruppa));
 }
 

@@ -4,6 +4,7 @@
 #include "command/ToolError.h"
 #include "course/CourseCheck.h"
 #include "course/MediaProbe.h"
+#include "command/WriteAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,10 +56,24 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
     CourseStore store(dir, a.values.value(kServerOption), db::StoreAccess::ReadOnly);
     CourseCheck::Options options;
     options.cacheFile = a.flags.contains(QStringLiteral("--no-cache")) ? QString() : MediaProbe::DefaultCacheFile();
+    options.store = a.values.contains(kServerOption) ? QStringLiteral("--server \"%1\"").arg(a.values.value(kServerOption))
+                                                     : Shown(dir);
     const bool bar = io.errFd >= 0;
     if (bar)
         options.progress = [&io](int done, int total) { DrawProgress(io, done, total); };
-    const QList<CheckProblem> problems = CourseCheck::Run(store.Db(), dir, options);
+    QList<CheckProblem> problems = CourseCheck::Run(store.Db(), dir, options);
+    if (!a.values.contains(kServerOption)) {
+        const QString closed = WriteAccess::OwnerOnly(QFileInfo(dir).absoluteFilePath(), store.File(),
+                                                      a.values.value(kUnixGroupOption));
+        if (!closed.isEmpty()) {
+            CheckProblem p;
+            p.severity = CheckProblem::Severity::Warning;
+            p.code = QStringLiteral("store-owner-only");
+            p.path = store.File();
+            p.message = closed;
+            problems << p;
+        }
+    }
     if (bar)
         io.Err(QStringLiteral("\r\033[K"));
     const bool json = a.flags.contains(QStringLiteral("--json"));
@@ -77,7 +92,7 @@ int RunCheck(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand CheckCommand()
 {
-    return {QStringLiteral("check"), QStringLiteral("check DIR [--json] [--no-cache] [--server CONNINFO]"),
+    return {QStringLiteral("check"), QStringLiteral("check DIR [--json] [--no-cache] [--unix-group NAME] [--server CONNINFO]"),
         CourseCheck::tr("check a course before class: files, pages, media, tests, rows"),
         CourseCheck::tr("Walks the whole course in DIR the way the textbook's windows read it and reports\n"
                         "every problem on one line: severity, the lesson's nn, discipline > topic > kind,\n"
@@ -87,17 +102,20 @@ AdminCommand CheckCommand()
                         "with GStreamer (in parallel, remembered by path, size and time in the cache\n"
                         "file %1); tests are checked against kol_wo and the\n"
                         "answer key; the rows for lessons, topics, students and the journal that the\n"
-                        "windows would miss.\n"
+                        "windows would miss; a store or folder that only its owner may write (the\n"
+                        "students' textbook must write the journal).\n"
                         "\n"
                         "Exit code 0 when there is no error (warnings allowed), 1 when there is one.\n"
                         "\n"
                         "  --json       one JSON object per line with the keys severity, code (stable),\n"
                         "               nn, path and message\n"
                         "  --no-cache   decode every medium again and leave the cache alone\n"
+                        "  --unix-group NAME  the group of the students' accounts, for the commands\n"
+                        "               that let it write (default: the folder's group)\n"
                         "  --server CONNINFO  read the rows from that server database; the files are\n"
                         "               still looked up in DIR\n"
                         "\n"
                         "Example: uchebnik-admin check /srv/course\n")
             .arg(QDir::toNativeSeparators(MediaProbe::DefaultCacheFile())),
-        {kServerOption}, {QStringLiteral("--json"), QStringLiteral("--no-cache")}, {QStringLiteral("DIR")}, RunCheck};
+        {kServerOption, kUnixGroupOption}, {QStringLiteral("--json"), QStringLiteral("--no-cache")}, {QStringLiteral("DIR")}, RunCheck};
 }

@@ -1,6 +1,7 @@
 #include "course/CourseBuild.h"
 
 #include "course/FileJournal.h"
+#include "command/ListTexts.h"
 #include "command/NameRules.h"
 
 #include "core/Paths.h"
@@ -119,6 +120,61 @@ QString RequireKind(const QSqlDatabase& db, qint64 wid)
                                          "\"kind add\" makes one.")
                              .arg(wid));
     return name.toString();
+}
+
+QString StoreArgument(const AdminArgs& a)
+{
+    const QString server = a.values.value(kServerOption);
+    if (!server.isEmpty())
+        return QStringLiteral("--server \"%1\"").arg(server);
+    return Shown(a.positional[0]);
+}
+
+void RequireOwnListText(const QSqlDatabase& db, const Topic& t, qint64 wid, const QString& kind, const QString& store)
+{
+    const QVariant other = One(db, QStringLiteral("SELECT u.nn FROM urok u, wid w WHERE u.kod_tema = ? AND w.wid = u.wid "
+                                                  "AND w.wid_dejat = ? ORDER BY u.rowid"),
+                               {t.kod, kind});
+    if (!other.isValid())
+        return;
+    throw EToolError(CourseBuild::tr("Topic %1 \"%2\" has lesson %3 listed as \"%4\" already: the lesson list would "
+                                     "show both as \"%4\" and open lesson %3 for either. To tell them apart, %5. "
+                                     "Nothing was changed")
+                         .arg(t.kod)
+                         .arg(t.name)
+                         .arg(other.toLongLong())
+                         .arg(kind, ListTexts::LessonFix(db, wid, kind, store)));
+}
+
+void RequireNewTopicName(const QSqlDatabase& db, qint64 disz, const QString& discipline, const QString& name)
+{
+    const QVariant other = One(db, QStringLiteral("SELECT kod_tema FROM tema WHERE kod_disz = ? AND tema = ? ORDER BY rowid"),
+                               {disz, name});
+    if (other.isValid())
+        throw EToolError(CourseBuild::tr("Discipline %1 \"%2\" has topic %3 \"%4\" already: the topic list would open "
+                                         "topic %3 for both; give the new topic another name. Nothing was changed")
+                             .arg(disz)
+                             .arg(discipline)
+                             .arg(other.toLongLong())
+                             .arg(name));
+}
+
+void RequireNewDisciplineName(const QSqlDatabase& db, const QList<qint64>& specs, const QString& name)
+{
+    for (qint64 spec : specs) {
+        QSqlQuery q = Run(db, QStringLiteral("SELECT d.kod_disz, s.spec FROM spec_disc sd, disciplina d, spec s "
+                                             "WHERE sd.kod_spec = ? AND d.kod_disz = sd.kod_disz AND s.kod_spec = sd.kod_spec "
+                                             "AND d.disziplina = ? ORDER BY d.rowid"),
+                          {spec, name});
+        if (q.next())
+            throw EToolError(CourseBuild::tr("Speciality %1 \"%2\" has discipline %3 \"%4\" already: the discipline "
+                                             "list would open discipline %3 for both; give the new discipline another "
+                                             "name. Nothing was changed")
+                                 .arg(spec)
+                                 .arg(q.value(1).toString())
+                                 .arg(q.value(0).toLongLong())
+                                 .arg(name));
+    }
 }
 
 void RequireSpeciality(const QSqlDatabase& db, qint64 kod)

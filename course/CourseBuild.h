@@ -90,6 +90,17 @@ struct Topic {
 
 Topic RequireTopic(const QSqlDatabase& db, qint64 kod);
 QString RequireKind(const QSqlDatabase& db, qint64 wid);
+
+// The store as a command line names it: DIR, or --server "CONNINFO".
+QString StoreArgument(const AdminArgs& a);
+
+// Refuses a new lesson of kind `wid` whose list text another lesson of the topic shows:
+// the lesson list would open that one for both.
+void RequireOwnListText(const QSqlDatabase& db, const Topic& t, qint64 wid, const QString& kind, const QString& store);
+// Refuses a topic named as another of the discipline, a discipline named as another of
+// one of the specialities.
+void RequireNewTopicName(const QSqlDatabase& db, qint64 disz, const QString& discipline, const QString& name);
+void RequireNewDisciplineName(const QSqlDatabase& db, const QList<qint64>& specs, const QString& name);
 void RequireSpeciality(const QSqlDatabase& db, qint64 kod);
 
 // The next lesson number: above every nn, n_uroka and journal row.

@@ -1,6 +1,7 @@
 #include "course/CourseCheck.h"
 
 #include "command/DuplicateCodes.h"
+#include "command/ListTexts.h"
 #include "command/NameRules.h"
 
 #include "core/Paths.h"
@@ -129,7 +130,15 @@ void CheckPage(const QString& local, const QString& prefix, const Sink& sink)
     const QString folder = QFileInfo(local).absolutePath();
     for (const PageScan::Reference& ref : scan.references) {
         const Resolved r = ResolveUnder(folder, QUrl::fromPercentEncoding(ref.target.toUtf8()));
-        if (r.found == Found::Missing)
+        // A dead link leaves the page readable (the student gets the program's own page for
+        // it, as a chapter of a manual whose neighbours are not in the course); a missing
+        // picture, style sheet or frame spoils the page itself.
+        if (r.found == Found::Missing && ref.what == QLatin1String("link"))
+            sink.Add(Severity::Warning, "page-link-missing",
+                     prefix + CourseCheck::tr("the link \"%1\" names no file; following it shows the program's page "
+                                              "for a missing file")
+                                  .arg(ref.target));
+        else if (r.found == Found::Missing)
             sink.Add(Severity::Error, "page-reference-missing",
                      prefix + CourseCheck::tr("the %1 \"%2\" names no file").arg(RefWhat(ref.what), ref.target));
         else if (r.found == Found::ByCase)
@@ -417,8 +426,12 @@ void RowProblem(QList<CheckProblem>& out, Severity s, const char* code, const QS
     out.append(p);
 }
 
-void CheckRows(const QSqlDatabase& db, QList<CheckProblem>& out)
+void CheckRows(const QSqlDatabase& db, const QList<SharedListText>& shared, QList<CheckProblem>& out)
 {
+    for (const SharedListText& s : shared)
+        if (s.list != SharedListText::List::Lesson)
+            RowProblem(out, Severity::Error, "list-text-shared",
+                       CourseCheck::tr("%1; give one of them another name").arg(ListTexts::Describe(s)));
     for (const schema::DuplicateCode& d : schema::FindDuplicateCodes(db))
         RowProblem(out, Severity::Error, "duplicate-code",
                    CourseCheck::tr("%1: the lists and the journal take them for one; give all but one a code of "
@@ -596,10 +609,27 @@ QList<CheckProblem> CourseCheck::Run(const QSqlDatabase& db, const QString& root
              options.progress);
     probe.Save();
 
+    // A lesson the list never opens is its own problem, named after the one it opens.
+    const QList<SharedListText> shared = ListTexts::Find(db);
+    for (const SharedListText& s : shared) {
+        if (s.list != SharedListText::List::Lesson)
+            continue;
+        for (size_t i = 0; i < lessons.size(); ++i) {
+            if (lessons[i].nn.isNull() || lessons[i].nn.toLongLong() != s.other)
+                continue;
+            Sink sink{CheckProblem{}, &found[i]};
+            sink.base.nn = lessons[i].nn;
+            sink.base.where = lessons[i].where;
+            sink.base.path = lessons[i].path.toString();
+            sink.Add(Severity::Error, "list-text-shared",
+                     tr("%1; %2").arg(ListTexts::Describe(s), ListTexts::LessonFix(db, s.wid, s.text, options.store)));
+            break;
+        }
+    }
     QList<CheckProblem> all;
     for (const QList<CheckProblem>& f : found)
         all += f;
-    CheckRows(db, all);
+    CheckRows(db, shared, all);
     return all;
 }
 
@@ -657,6 +687,26 @@ int CourseCheck::QuestionPages(const QString& localFolder)
     while (lower.contains(QStringLiteral("%1.htm").arg(n + 1)))
         ++n;
     return n;
+}
+
+QList<int> CourseCheck::MissingQuestionPages(const QString& localFolder)
+{
+    static const QRegularExpression numbered(QStringLiteral("^([1-9][0-9]{0,8})\\.htm$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    QSet<int> present;
+    int highest = 0;
+    for (const QString& e : QDir(localFolder).entryList(QDir::Files)) {
+        const QRegularExpressionMatch m = numbered.match(e);
+        if (m.hasMatch()) {
+            present.insert(m.captured(1).toInt());
+            highest = std::max(highest, m.captured(1).toInt());
+        }
+    }
+    QList<int> missing;
+    for (int q = 1; q < highest && missing.size() < 1000; ++q)
+        if (!present.contains(q))
+            missing << q;
+    return missing;
 }
 
 QString CourseCheck::Line(const CheckProblem& p)

@@ -34,6 +34,7 @@ public:
         QString cacheFile;                          // media probe cache; empty: none
         int threads = 0;                            // 0: one per processor, at least two
         std::function<void(int done, int total)> progress; // called from the calling thread
+        QString store = QStringLiteral("DIR");      // the store as the fixes name it on a command line
     };
 
     // Every problem of the course in `db` with its files under the local folder `root`,
@@ -52,6 +53,8 @@ public:
 
     // The number of question pages 1.htm, 2.htm, ... present in a row from 1.
     static int QuestionPages(const QString& localFolder);
+    // The numbers below the folder's highest numbered page that have no page.
+    static QList<int> MissingQuestionPages(const QString& localFolder);
 
     static QString Line(const CheckProblem& p);  // the line printed for a person
     static QString Json(const CheckProblem& p);  // one JSON line, no line end

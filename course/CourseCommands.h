@@ -10,6 +10,7 @@ AdminCommand GroupAddCommand();
 AdminCommand DisciplineAddCommand();
 AdminCommand TopicAddCommand();
 AdminCommand KindListCommand();
+AdminCommand GroupListCommand();
 AdminCommand KindAddCommand();
 AdminCommand LessonAddCommand();
 AdminCommand TestAddCommand();

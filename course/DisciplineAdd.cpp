@@ -25,6 +25,7 @@ int RunDisciplineAdd(const AdminArgs& a, const AdminIo& io)
         for (qint64 spec : specs)
             RequireSpeciality(db, spec);
         kod = NextCode(db, QStringLiteral("disciplina"), QStringLiteral("kod_disz"));
+        RequireNewDisciplineName(db, specs, name);
         Run(db, QStringLiteral("INSERT INTO disciplina (kod_disz, disziplina) VALUES (?, ?)"), {kod, name});
         for (qint64 spec : specs)
             Run(db, QStringLiteral("INSERT INTO spec_disc (kod_disz, kod_spec) VALUES (?, ?)"), {kod, spec});

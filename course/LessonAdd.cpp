@@ -31,6 +31,7 @@ int RunLessonAdd(const AdminArgs& a, const AdminIo& io)
     QSqlDatabase db = s.Db();
     const Topic topic = RequireTopic(db, tema);
     const QString kind = RequireKind(db, wid);
+    RequireOwnListText(db, topic, wid, kind, StoreArgument(a));
     const QString inside = InsideRoot(s.dir, file);
     if (inside.isEmpty())
         CopySource::Require(file, QFileInfo(file).absolutePath(), s.dir);
@@ -59,6 +60,7 @@ int RunLessonAdd(const AdminArgs& a, const AdminIo& io)
     qint64 nn = 0;
     const int copied = CopyAndInsert(p, db, [&] {
         nn = NextLesson(db);
+        RequireOwnListText(db, topic, wid, kind, StoreArgument(a)); // again under the lock
         Run(db, QStringLiteral("INSERT INTO urok (nn, n_uroka, kod_tema, kod_disz, wid, path_f) VALUES (?, ?, ?, ?, ?, ?)"),
             {nn, nn, topic.kod, topic.discipline, wid, p.pathF});
     });

@@ -28,7 +28,19 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
     QSqlDatabase db = s.Db();
     const Topic topic = RequireTopic(db, tema);
     const QString kind = RequireKind(db, kTest);
+    RequireOwnListText(db, topic, kTest, kind, StoreArgument(a));
     const int pages = CourseCheck::QuestionPages(folder);
+    const QList<int> gaps = CourseCheck::MissingQuestionPages(folder);
+    if (!gaps.isEmpty()) {
+        QStringList names;
+        for (int q : gaps)
+            names << QStringLiteral("%1.htm").arg(q);
+        throw EToolError(CourseBuild::tr("\"%1\" has no question page %2: the questions are counted from 1.htm up to the "
+                                         "first missing page, so the test would ask only %n of them. Add the missing "
+                                         "pages or number the pages without a gap. Nothing was changed",
+                                         nullptr, pages)
+                             .arg(Shown(folder), names.join(QStringLiteral(", "))));
+    }
     if (pages == 0)
         throw EToolError(CourseBuild::tr("\"%1\" holds no question page 1.htm. Nothing was changed").arg(Shown(folder)));
     Placement p;
@@ -54,6 +66,7 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
     qint64 nn = 0;
     const int copied = CopyAndInsert(p, db, [&] {
         nn = NextLesson(db);
+        RequireOwnListText(db, topic, kTest, kind, StoreArgument(a)); // again under the lock
         Run(db, QStringLiteral("INSERT INTO urok (nn, n_uroka, kod_tema, kod_disz, wid, path_f, kol_wo) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
             {nn, nn, topic.kod, topic.discipline, kTest, p.pathF, pages});

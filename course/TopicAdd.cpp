@@ -25,6 +25,7 @@ int RunTopicAdd(const AdminArgs& a, const AdminIo& io)
                                  .arg(disz));
         discipline = d.toString();
         kod = NextCode(db, QStringLiteral("tema"), QStringLiteral("kod_tema"));
+        RequireNewTopicName(db, disz, discipline, name);
         Run(db, QStringLiteral("INSERT INTO tema (kod_tema, tema, kod_disz) VALUES (?, ?, ?)"), {kod, name, disz});
     });
     io.Out(CourseBuild::tr("Added topic %1 \"%2\" to discipline %3 \"%4\".\n").arg(kod).arg(name).arg(disz).arg(discipline));

@@ -1,6 +1,7 @@
 #include "legacy/LegacyCommands.h"
 
 #include "command/ToolError.h"
+#include "command/WriteAccess.h"
 #include "legacy/LegacyImport.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@ int RunImport(const AdminArgs& a, const AdminIo& io)
             throw EUsageError(AdminTool::tr("--codepage must be a code page number such as 1251 or 866."));
     }
     options.server = a.values.value(kServerOption);
+    const QString group = UnixGroup(a);
     const QString src = a.positional[0];
     const QString dir = a.positional[1];
     const ImportReport report = ImportCourse(src, dir, options);
@@ -45,6 +47,10 @@ int RunImport(const AdminArgs& a, const AdminIo& io)
         io.Out(AdminTool::tr("Lesson files were not copied: they stay in %1, and the textbook looks for them "
                              "beside the store.\n")
                    .arg(Shown(QDir(src).absolutePath())));
+    if (options.server.isEmpty())
+        SayWhoWrites(dir, report.storePath, group, io);
+    else
+        io.Out(WriteAccess::ServerNote(Shown(QDir(dir).absolutePath())));
     return kExitOk;
 }
 
@@ -52,7 +58,7 @@ int RunImport(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand ImportCommand()
 {
-    return {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N] [--server CONNINFO]"),
+    return {QStringLiteral("import"), QStringLiteral("import SRC DIR [--codepage N] [--unix-group NAME | --server CONNINFO]"),
         AdminTool::tr("import a legacy course folder (Paradox tables)"),
         AdminTool::tr("Reads the eleven Paradox tables of the course folder SRC (.db files with their\n"
                       ".mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.\n"
@@ -63,7 +69,9 @@ AdminCommand ImportCommand()
                       "\n"
                       "  --codepage N   read the text of every table in code page N (e.g. 1251, 866)\n"
                       "                 instead of the one its header names\n"
+                      "  --unix-group NAME  let the Unix group NAME (the students' accounts) write\n"
+                      "                 DIR and the store, as the textbook must (the journal)\n"
                       "  --server CONNINFO  write the rows into that empty server database instead\n"
                       "                 of DIR/uchebnik.sqlite\n"),
-        {QStringLiteral("--codepage"), kServerOption}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport};
+        {QStringLiteral("--codepage"), kServerOption, kUnixGroupOption}, {}, {QStringLiteral("SRC"), QStringLiteral("DIR")}, RunImport};
 }

@@ -1,4 +1,5 @@
 #include "legacy/LegacyImport.h"
+#include "command/ListTexts.h"
 
 #include "core/Paths.h"
 #include "data/Passwords.h"
@@ -428,6 +429,10 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
                 HashPasswords(c, hasher, report);
         for (const Converted& c : converted)
             Insert(db, c);
+        for (const SharedListText& shared : ListTexts::Find(db))
+            report.warnings << LegacyImport::tr("%1: the other can never be opened; \"uchebnik-admin check\" tells "
+                                                "how to tell them apart.")
+                                   .arg(ListTexts::Describe(shared));
     }
     for (const Converted& c : converted) {
         report.tables.append({c.table->name, c.file, int(c.rows.size()), c.codepage});

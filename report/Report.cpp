@@ -135,7 +135,7 @@ QList<GroupRow> ChosenGroups(const QSqlDatabase& db, const QStringList& asked)
         QSqlQuery q = Run(db, sql);
         if (read(q, groups, seen) == 0)
             throw EToolError(QCoreApplication::translate("Report", "There is no group \"%1\" in the store; give a kod_gruppa or a group's name "
-                                "(\"uchebnik-admin students list DIR\" shows them)")
+                                "(\"uchebnik-admin group list DIR\" shows them)")
                                  .arg(g));
     }
     return groups;
@@ -292,10 +292,9 @@ void ReadLessons(const QSqlDatabase& db, const ReportOptions& o, const GroupRow&
         QSqlQuery m = Run(db, more);
         read(m);
     }
-    // The journal window's order: discipline, topic, kind.
+    // The course's order: discipline, topic and kind codes, as the teacher built it.
     std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
-        return std::tie(x.lesson.discipline, x.disz, x.lesson.topic, x.tema, x.lesson.wid, x.lesson.nUroka, x.nn)
-            < std::tie(y.lesson.discipline, y.disz, y.lesson.topic, y.tema, y.lesson.wid, y.lesson.nUroka, y.nn);
+        return std::tie(x.disz, x.tema, x.lesson.wid, x.lesson.nUroka, x.nn) < std::tie(y.disz, y.tema, y.lesson.wid, y.lesson.nUroka, y.nn);
     });
     QSet<int> seen; // a lesson number listed twice: the journal's rows go to the first
     for (const Row& r : rows) {
@@ -403,7 +402,7 @@ int WriteReport(const QString& dir, const QString& server, const ReportOptions& 
         CourseStore store(dir, server);
         QSqlDatabase db = store.Db();
         schema::PrepareForLargeReads(db);
-        report = ComputeReport(db, options, server.isEmpty() ? QDir::toNativeSeparators(QDir(dir).absolutePath()) : store.File());
+        report = ComputeReport(db, options, server.isEmpty() ? QDir(QDir(dir).absolutePath()).dirName() : store.File());
     }
     OutputFile out(file);
     WriteReportHtml(report, out.Device());

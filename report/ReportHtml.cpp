@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,9 +54,22 @@ svg .axis { stroke: #333; stroke-width: 1; }
 svg text { font-size: 10px; fill: #111; font-family: "DejaVu Sans", sans-serif; }
 td.question { white-space: pre-wrap; max-width: 420px; }
 footer { margin-top: 24px; font-size: 8pt; color: #555; }
+.print-only, .print-name { display: none; }
 @media print {
   body { padding: 0; font-size: 9pt; max-width: none; }
   section.group { break-before: page; }
+  section.group.alone { break-before: auto; }
+  .screen-only { display: none; }
+  .print-only { display: block; }
+  tr.print-name { display: table-row; }
+  tr.print-name th { background: #fff; border: none; text-align: left; font-weight: bold; padding: 0 0 2px; }
+  table.part { width: 100%; table-layout: fixed; }
+  table.part th, table.part td { overflow-wrap: anywhere; padding: 2px 3px; }
+  table.part col.name { width: 44mm; }
+  table.part col.avg { width: 22mm; }
+  table.part tbody th { white-space: normal; }
+  table.part td.grade .more { white-space: normal; }
+  td.grade .more, .sub, .path, p.note, footer { font-size: 8pt; }
   h2, h3 { break-after: avoid; }
   tr, figure { break-inside: avoid; }
   thead { display: table-header-group; }
@@ -125,6 +139,114 @@ QString TestName(const ReportLesson& t)
     return QStringLiteral("%1<span class=\"sub\">%2</span>").arg(Shown(t.topic), Shown(t.discipline));
 }
 
+// Tests per printed grid: with the names and the average, six test columns fit the width
+// of an A4 page in portrait at a type that stays readable.
+constexpr qsizetype kPrintedTests = 6;
+
+// The figures of each test of a group: average, how many wrote it, how many passed (3 and up).
+struct TestFigures {
+    Averages average;
+    int wrote = 0;
+    int passed = 0;
+};
+
+QList<TestFigures> FiguresOf(const ReportGroup& g)
+{
+    QList<TestFigures> f(g.tests.size());
+    for (const ReportStudent& s : g.students)
+        for (qsizetype i = 0; i < g.tests.size(); ++i)
+            if (const ReportCell* c = g.Cell(s.kod, g.tests[i].nUroka)) {
+                f[i].average.Add(c->last);
+                ++f[i].wrote;
+                f[i].passed += c->last >= 3;
+            }
+    return f;
+}
+
+// The grid of the tests [first, last) with the students' names. The screen's grid holds
+// every test and carries the figures in data attributes; a printed one holds a part of
+// them, and the students' averages stand in the part that holds the last test.
+void GradeGrid(QString& h, const ReportGroup& g, const QList<TestFigures>& figures, qsizetype first, qsizetype last,
+               bool screen)
+{
+    const bool averages = last == g.tests.size();
+    const auto data = [screen](const QString& attributes) { return screen ? QLatin1Char(' ') + attributes : QString(); };
+    h += screen ? QStringLiteral("<table class=\"grades screen-only\">") : QStringLiteral("<table class=\"grades part\">");
+    if (!screen) {
+        h += QStringLiteral("<colgroup><col class=\"name\"/>");
+        for (qsizetype i = first; i < last; ++i)
+            h += QStringLiteral("<col/>");
+        h += averages ? QStringLiteral("<col class=\"avg\"/></colgroup>") : QStringLiteral("</colgroup>");
+    }
+    const qsizetype columns = 1 + (last - first) + (averages ? 1 : 0);
+    h += QStringLiteral("<thead>");
+    if (!screen)
+        h += QStringLiteral("<tr class=\"print-name\"><th colspan=\"%1\">Группа %2: оценки за тесты %3–%4 из %5</th></tr>")
+                 .arg(columns)
+                 .arg(Shown(g.name))
+                 .arg(first + 1)
+                 .arg(last)
+                 .arg(g.tests.size());
+    h += QStringLiteral("<tr><th scope=\"col\">Студент</th>");
+    for (qsizetype i = first; i < last; ++i)
+        h += QStringLiteral("<th scope=\"col\"%1>%2</th>")
+                 .arg(data(QStringLiteral("data-test=\"%1\"").arg(g.tests[i].nUroka)), TestName(g.tests[i]));
+    if (averages)
+        h += QStringLiteral("<th scope=\"col\">Средний балл</th>");
+    h += QStringLiteral("</tr></thead><tbody>");
+    for (const ReportStudent& s : g.students) {
+        h += QStringLiteral("<tr%1><th scope=\"row\">%2</th>").arg(data(QStringLiteral("data-student=\"%1\"").arg(s.kod)), Shown(s.fio));
+        Averages own;
+        for (qsizetype i = 0; i < g.tests.size(); ++i) {
+            const int test = g.tests[i].nUroka;
+            const ReportCell* c = g.Cell(s.kod, test);
+            if (c)
+                own.Add(c->last);
+            if (i < first || i >= last)
+                continue;
+            if (!c) {
+                h += QStringLiteral("<td class=\"none\"%1>—</td>").arg(data(QStringLiteral("data-test=\"%1\" data-attempts=\"0\"").arg(test)));
+                continue;
+            }
+            h += QStringLiteral("<td class=\"grade %1\"%2><span class=\"last\">%3</span>"
+                                "<span class=\"more\">лучшая %4, попыток %5</span></td>")
+                     .arg(GradeClass(c->last),
+                          data(QStringLiteral("data-test=\"%1\" data-last=\"%2\" data-best=\"%3\" data-attempts=\"%4\"")
+                                   .arg(test)
+                                   .arg(c->last)
+                                   .arg(c->best)
+                                   .arg(c->attempts)))
+                     .arg(c->last)
+                     .arg(c->best)
+                     .arg(c->attempts);
+        }
+        if (averages)
+            h += QStringLiteral("<td class=\"%1\"%2>%3</td>")
+                     .arg(screen ? QStringLiteral("avg") : QStringLiteral("student-avg"),
+                          data(QStringLiteral("data-average=\"%1\"").arg(own.Attribute())), own.Text());
+        h += QStringLiteral("</tr>");
+    }
+    const QString tail = averages ? QStringLiteral("<td></td>") : QString();
+    h += QStringLiteral("</tbody><tfoot><tr><th scope=\"row\">Средний балл</th>");
+    for (qsizetype i = first; i < last; ++i)
+        h += QStringLiteral("<td%1>%2</td>")
+                 .arg(data(QStringLiteral("data-test=\"%1\" data-average=\"%2\"").arg(g.tests[i].nUroka).arg(figures[i].average.Attribute())),
+                      figures[i].average.Text());
+    h += tail + QStringLiteral("</tr><tr><th scope=\"row\">Писали тест</th>");
+    for (qsizetype i = first; i < last; ++i)
+        h += QStringLiteral("<td%1>%2 из %3</td>")
+                 .arg(data(QStringLiteral("data-test=\"%1\" data-taken=\"%2\"").arg(g.tests[i].nUroka).arg(figures[i].wrote)))
+                 .arg(figures[i].wrote)
+                 .arg(g.students.size());
+    h += tail + QStringLiteral("</tr><tr><th scope=\"row\">Сдали (оценка 3 и выше)</th>");
+    for (qsizetype i = first; i < last; ++i)
+        h += QStringLiteral("<td%1>%2 из %3</td>")
+                 .arg(data(QStringLiteral("data-test=\"%1\" data-passed=\"%2\"").arg(g.tests[i].nUroka).arg(figures[i].passed)))
+                 .arg(figures[i].passed)
+                 .arg(g.students.size());
+    h += tail + QStringLiteral("</tr></tfoot></table>");
+}
+
 void GradesTable(QString& h, const ReportGroup& g)
 {
     h += QStringLiteral("<h3>Оценки за тесты</h3>");
@@ -132,50 +254,15 @@ void GradesTable(QString& h, const ReportGroup& g)
         h += QStringLiteral("<p class=\"note\">Тестов в выбранных дисциплинах нет.</p>");
         return;
     }
-    h += QStringLiteral("<p class=\"note\">В клетке — последняя оценка (по дате, при равных датах — по порядку "
+    h += QStringLiteral("<p class=\"note\">В ячейке — последняя оценка (по дате, при равных датах — по порядку "
                         "записи), под ней лучшая оценка и число попыток. Средний балл — по последним оценкам.</p>");
-    h += QStringLiteral("<table class=\"grades\"><thead><tr><th scope=\"col\">Студент</th>");
-    for (const ReportLesson& t : g.tests)
-        h += QStringLiteral("<th scope=\"col\" data-test=\"%1\">%2</th>").arg(t.nUroka).arg(TestName(t));
-    h += QStringLiteral("<th scope=\"col\">Средний балл</th></tr></thead><tbody>");
-    QList<Averages> perTest(g.tests.size());
-    QList<int> taken(g.tests.size(), 0);
-    for (const ReportStudent& s : g.students) {
-        h += QStringLiteral("<tr data-student=\"%1\"><th scope=\"row\">%2</th>").arg(s.kod).arg(Shown(s.fio));
-        Averages own;
-        for (qsizetype i = 0; i < g.tests.size(); ++i) {
-            const int test = g.tests[i].nUroka;
-            const ReportCell* c = g.Cell(s.kod, test);
-            if (!c) {
-                h += QStringLiteral("<td class=\"none\" data-test=\"%1\" data-attempts=\"0\">—</td>").arg(test);
-                continue;
-            }
-            own.Add(c->last);
-            perTest[i].Add(c->last);
-            ++taken[i];
-            h += QStringLiteral("<td class=\"grade %1\" data-test=\"%2\" data-last=\"%3\" data-best=\"%4\" "
-                                "data-attempts=\"%5\"><span class=\"last\">%3</span>"
-                                "<span class=\"more\">лучшая %4, попыток %5</span></td>")
-                     .arg(GradeClass(c->last))
-                     .arg(test)
-                     .arg(c->last)
-                     .arg(c->best)
-                     .arg(c->attempts);
-        }
-        h += QStringLiteral("<td class=\"avg\" data-average=\"%1\">%2</td></tr>").arg(own.Attribute(), own.Text());
-    }
-    h += QStringLiteral("</tbody><tfoot><tr><th scope=\"row\">Средний балл</th>");
-    for (qsizetype i = 0; i < g.tests.size(); ++i)
-        h += QStringLiteral("<td data-test=\"%1\" data-average=\"%2\">%3</td>")
-                 .arg(g.tests[i].nUroka)
-                 .arg(perTest[i].Attribute(), perTest[i].Text());
-    h += QStringLiteral("<td></td></tr><tr><th scope=\"row\">Сдали тест</th>");
-    for (qsizetype i = 0; i < g.tests.size(); ++i)
-        h += QStringLiteral("<td data-test=\"%1\" data-taken=\"%2\">%2 из %3</td>")
-                 .arg(g.tests[i].nUroka)
-                 .arg(taken[i])
-                 .arg(g.students.size());
-    h += QStringLiteral("<td></td></tr></tfoot></table>");
+    const QList<TestFigures> figures = FiguresOf(g);
+    GradeGrid(h, g, figures, 0, g.tests.size(), true);
+    // On paper the tests go in parts across the page's width, each with the names again.
+    h += QStringLiteral("<div class=\"print-only\">");
+    for (qsizetype first = 0; first < g.tests.size(); first += kPrintedTests)
+        GradeGrid(h, g, figures, first, std::min(first + kPrintedTests, g.tests.size()), false);
+    h += QStringLiteral("</div>");
 }
 
 void TestCharts(QString& h, const ReportGroup& g)
@@ -185,23 +272,27 @@ void TestCharts(QString& h, const ReportGroup& g)
     h += QStringLiteral("<h3>Распределение оценок по тестам</h3><div class=\"tests\">");
     for (const ReportLesson& t : g.tests) {
         int counts[6] = {0, 0, 0, 0, 0, 0};
-        int taken = 0;
+        int taken = 0, passed = 0;
         for (const ReportStudent& s : g.students)
             if (const ReportCell* c = g.Cell(s.kod, t.nUroka)) {
                 ++taken;
+                passed += c->last >= 3;
                 if (c->last >= 0 && c->last <= 5)
                     ++counts[c->last];
             }
         const int students = int(g.students.size());
         SvgBarChart chart(QStringLiteral("Последние оценки: %1, %2").arg(t.discipline, t.topic));
+        chart.SetAxes(QStringLiteral("оценка"), QStringLiteral("студентов"));
         for (int grade = 0; grade <= 5; ++grade)
             chart.Add({QString::number(grade), counts[grade], GradeClass(grade), QString::number(grade)});
         h += QStringLiteral("<figure class=\"test\" data-test=\"%1\" data-taken=\"%2\" data-students=\"%3\" "
-                            "data-share=\"%4\"><figcaption><b>%5</b> › %6<br/>сдали %2 из %3 (%4 %)</figcaption>")
+                            "data-share=\"%4\"><figcaption><b>%5</b> › %6<br/>писали тест: %2 из %3 (%4 %)<br/>"
+                            "сдали (оценка 3 и выше): %7 из %3</figcaption>")
                  .arg(t.nUroka)
                  .arg(taken)
                  .arg(students)
-                 .arg(Percent(taken, students), Shown(t.discipline), Shown(t.topic));
+                 .arg(Percent(taken, students), Shown(t.discipline), Shown(t.topic))
+                 .arg(passed);
         h += chart.ToSvg(250, 120);
         h += QStringLiteral("</figure>");
     }
@@ -216,9 +307,11 @@ void VisitsTable(QString& h, const ReportGroup& g)
         return;
     }
     const int students = int(g.students.size());
-    h += QStringLiteral("<table class=\"visits\"><thead><tr><th scope=\"col\">Урок</th><th scope=\"col\">Файл</th>"
+    h += QStringLiteral("<table class=\"visits\"><thead><tr class=\"print-name\"><th colspan=\"4\">Группа %2: посещение уроков</th></tr>"
+                        "<tr><th scope=\"col\">Урок</th><th scope=\"col\">Файл</th>"
                         "<th scope=\"col\">Открыли (из %1)</th><th scope=\"col\">Открытий</th></tr></thead><tbody>")
-             .arg(students);
+             .arg(students)
+             .arg(Shown(g.name));
     QString topic;
     bool first = true;
     for (const ReportLesson& l : g.lessons) {
@@ -264,6 +357,7 @@ void VisitsPerDay(QString& h, const ReportData& r, const ReportGroup& g)
     }
     int total = 0;
     SvgBarChart chart(QStringLiteral("Посещения по дням, %1").arg(g.name));
+    chart.SetAxes(QStringLiteral("день"), QStringLiteral("открытий"));
     for (QDate d = from; d <= to; d = d.addDays(1)) {
         const int n = g.visitsPerDay.value(d);
         total += n;
@@ -280,7 +374,7 @@ void VisitsPerDay(QString& h, const ReportData& r, const ReportGroup& g)
 void Summary(QString& h, const ReportData& r)
 {
     h += QStringLiteral("<h2>Сводка по группам</h2><table class=\"summary\"><thead><tr><th scope=\"col\">Группа</th>"
-                        "<th scope=\"col\">Студентов</th><th scope=\"col\">Тестов</th><th scope=\"col\">Сдано тестов</th>"
+                        "<th scope=\"col\">Студентов</th><th scope=\"col\">Тестов</th><th scope=\"col\">Выполнено тестов</th>"
                         "<th scope=\"col\">Средний балл</th><th scope=\"col\">Уроков не открыл никто</th></tr></thead><tbody>");
     for (const ReportGroup& g : r.groups) {
         Averages avg;
@@ -362,10 +456,11 @@ void WriteReportHtml(const ReportData& r, QIODevice& out)
     if (r.groups.size() > 1)
         Summary(h, r);
     for (const ReportGroup& g : r.groups) {
-        h += QStringLiteral("<section class=\"group\" data-group=\"%1\" data-students=\"%2\"><h2>Группа %3</h2>")
+        // One group shares the first page with the header instead of leaving it nearly empty.
+        h += QStringLiteral("<section class=\"group%4\" data-group=\"%1\" data-students=\"%2\"><h2>Группа %3</h2>")
                  .arg(g.kod)
                  .arg(g.students.size())
-                 .arg(Shown(g.name));
+                 .arg(Shown(g.name), r.groups.size() == 1 ? QStringLiteral(" alone") : QString());
         h += QStringLiteral("<p class=\"note\">Специальность: %1. Студентов: %2.</p>")
                  .arg(Shown(g.speciality), QString::number(g.students.size()));
         GradesTable(h, g);

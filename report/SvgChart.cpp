@@ -38,10 +38,11 @@ QString SvgBarChart::ToSvg(int width, int height) const
     int top = 0;
     for (const Bar& b : bars_)
         top = std::max(top, b.value);
-    const double left = 30, right = 6, above = 16, below = 18;
+    const double left = 30, right = 6, above = yTitle_.isEmpty() ? 16 : 28, below = xTitle_.isEmpty() ? 18 : 30;
     const double plotW = width - left - right, plotH = height - above - below;
     const double slot = plotW / n;
-    const double barW = std::max(1.0, slot * 0.75);
+    // A bar or two (a one-day period) stays a bar, not a block across the chart.
+    const double barW = std::clamp(slot * 0.75, 1.0, 40.0);
     // Values stand above the bars while there is room for them; else they are tooltips.
     const bool valuesShown = slot >= 14;
     // Labels under every k-th bar, so that they do not run into each other (10-unit type).
@@ -65,6 +66,11 @@ QString SvgBarChart::ToSvg(int width, int height) const
              .arg(Num(left - 4), Num(above + 4))
              .arg(top);
     s += QStringLiteral("<text class=\"scale\" x=\"%1\" y=\"%2\" text-anchor=\"end\">0</text>").arg(Num(left - 4), Num(baseY));
+    if (!yTitle_.isEmpty())
+        s += QStringLiteral("<text class=\"axis-title\" x=\"2\" y=\"10\" text-anchor=\"start\">%1</text>").arg(XmlEscaped(yTitle_));
+    if (!xTitle_.isEmpty())
+        s += QStringLiteral("<text class=\"axis-title\" x=\"%1\" y=\"%2\" text-anchor=\"middle\">%3</text>")
+                 .arg(Num(left + plotW / 2), Num(height - 3.0), XmlEscaped(xTitle_));
     for (qsizetype i = 0; i < bars_.size(); ++i) {
         const Bar& b = bars_[i];
         const double h = top > 0 ? plotH * b.value / top : 0;

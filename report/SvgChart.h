@@ -22,11 +22,18 @@ public:
     explicit SvgBarChart(QString title) : title_(std::move(title)) {}
     void Add(const Bar& bar) { bars_.append(bar); }
     const QList<Bar>& Bars() const { return bars_; }
+    // What the bars stand for (under the labels) and what their height counts (above the scale).
+    void SetAxes(QString x, QString y)
+    {
+        xTitle_ = std::move(x);
+        yTitle_ = std::move(y);
+    }
 
     // The <svg> element, `width` × `height` user units, scaled to its box by the page.
     QString ToSvg(int width, int height) const;
 
 private:
     QString title_;
+    QString xTitle_, yTitle_;
     QList<Bar> bars_;
 };

@@ -288,76 +288,6 @@ Students sign in with login roles that belong to it, e.g. in psql:
         <translation>создать пустую базу курса в DIR или на сервере</translation>
     </message>
     <message>
-        <source>Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made
-when it does not exist. A folder that already holds a store is refused.
-
-  --kinds   also fill the lesson kinds of the demo course (1 Лекция,
-            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
-  --server CONNINFO  create the tables in an existing empty PostgreSQL database
-            instead (a libpq string or URI, no password in it), and the
-            role uchebnik_student that the school&apos;s login roles join. The
-            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or
-            ru_RU.UTF-8 ctype); another one is refused.
-
-Example: uchebnik-admin init /srv/course --kinds
-</source>
-        <translation>Создаёт DIR/uchebnik.sqlite с одиннадцатью пустыми таблицами курса. Папка DIR
-создаётся, если её нет. Папка, в которой уже есть база курса, не принимается.
-
-  --kinds   заполнить также виды занятий демонстрационного курса (1 Лекция,
-            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
-  --server CONNINFO  вместо этого создать таблицы в существующей пустой базе
-            данных PostgreSQL (строка libpq или URI, без пароля), а также роль
-            uchebnik_student, в которую входят роли входа школы. База данных
-            должна различать регистр кириллицы (UTF-8 с ctype C.UTF-8 или
-            ru_RU.UTF-8); другая не принимается.
-
-Пример: uchebnik-admin init /srv/course --kinds
-</translation>
-    </message>
-    <message>
-        <source>Creates the demo course in DIR: a store with specialities, groups, students,
-disciplines, topics and lessons, and the lesson files. A folder that already
-holds a store is refused.
-
-  --server CONNINFO  put the rows into that empty server database; DIR gets
-                     the lesson files only
-</source>
-        <translation>Создаёт в DIR демонстрационный курс: базу со специальностями, группами,
-студентами, дисциплинами, темами и уроками, а также файлы уроков. Папка,
-в которой уже есть база курса, не принимается.
-
-  --server CONNINFO  записать строки в эту пустую базу данных на сервере;
-                     в DIR попадают только файлы уроков
-</translation>
-    </message>
-    <message>
-        <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
-.mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.
-DIR may be SRC itself; the legacy files are only read. Passwords are hashed on
-the way in. The store appears whole or not at all: a missing, damaged or
-encrypted table stops the import with the file&apos;s name, and no store is left.
-Lesson files are not copied.
-
-  --codepage N   read the text of every table in code page N (e.g. 1251, 866)
-                 instead of the one its header names
-  --server CONNINFO  write the rows into that empty server database instead
-                 of DIR/uchebnik.sqlite
-</source>
-        <translation>Читает одиннадцать таблиц Paradox из папки курса SRC (файлы .db вместе с файлами
-memo .mb, имена в любом регистре) и записывает новую базу DIR/uchebnik.sqlite.
-DIR может совпадать с SRC; прежние файлы только читаются. Пароли хешируются при
-импорте. База появляется целиком или не появляется вовсе: отсутствующая,
-повреждённая или зашифрованная таблица останавливает импорт с именем файла,
-и базы не остаётся. Файлы уроков не копируются.
-
-  --codepage N   читать текст всех таблиц в кодовой странице N (например, 1251,
-                 866) вместо указанной в заголовке таблицы
-  --server CONNINFO  записать строки в эту пустую базу данных на сервере
-                 вместо DIR/uchebnik.sqlite
-</translation>
-    </message>
-    <message>
         <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
 group name and whether a password is set (passwords are never shown).
 With --server CONNINFO, those of the server database.
@@ -480,6 +410,100 @@ Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik us
   --server CONNINFO  вместо DIR: обновить эту базу на сервере
 
 Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
+</translation>
+    </message>
+    <message>
+        <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
+.mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.
+DIR may be SRC itself; the legacy files are only read. Passwords are hashed on
+the way in. The store appears whole or not at all: a missing, damaged or
+encrypted table stops the import with the file&apos;s name, and no store is left.
+Lesson files are not copied.
+
+  --codepage N   read the text of every table in code page N (e.g. 1251, 866)
+                 instead of the one its header names
+  --unix-group NAME  let the Unix group NAME (the students&apos; accounts) write
+                 DIR and the store, as the textbook must (the journal)
+  --server CONNINFO  write the rows into that empty server database instead
+                 of DIR/uchebnik.sqlite
+</source>
+        <translation>Читает одиннадцать таблиц Paradox из папки курса SRC (файлы .db вместе с файлами
+memo .mb, имена в любом регистре) и записывает новую базу DIR/uchebnik.sqlite.
+DIR может совпадать с SRC; прежние файлы только читаются. Пароли хешируются при
+импорте. База появляется целиком или не появляется вовсе: отсутствующая,
+повреждённая или зашифрованная таблица останавливает импорт с именем файла,
+и базы не остаётся. Файлы уроков не копируются.
+
+  --codepage N   читать текст всех таблиц в кодовой странице N (например, 1251,
+                 866) вместо указанной в заголовке таблицы
+  --unix-group NAME  дать группе Unix NAME (учётным записям студентов) право
+                 записи в DIR и в базу, как нужно учебнику (журнал)
+  --server CONNINFO  записать строки в эту пустую базу данных на сервере
+                 вместо DIR/uchebnik.sqlite
+</translation>
+    </message>
+    <message>
+        <source>Creates the demo course in DIR: a store with specialities, groups, students,
+disciplines, topics and lessons, and the lesson files. A folder that already
+holds a store is refused. The students&apos; accounts must be able to write DIR and
+the store (the journal).
+
+  --unix-group NAME  let the Unix group NAME (the students&apos; accounts) write
+                     DIR and the store
+  --server CONNINFO  put the rows into that empty server database; DIR gets
+                     the lesson files only
+</source>
+        <translation>Создаёт в DIR демонстрационный курс: базу со специальностями, группами,
+студентами, дисциплинами, темами и уроками, а также файлы уроков. Папка,
+в которой уже есть база курса, не принимается. Учётные записи студентов должны
+иметь право записи в DIR и в базу (журнал).
+
+  --unix-group NAME  дать группе Unix NAME (учётным записям студентов) право
+                     записи в DIR и в базу
+  --server CONNINFO  записать строки в эту пустую базу данных на сервере;
+                     в DIR попадают только файлы уроков
+</translation>
+    </message>
+    <message>
+        <source>Creates DIR/uchebnik.sqlite with the eleven course tables and no rows. DIR is made
+when it does not exist. A folder that already holds a store is refused.
+The students&apos; accounts must be able to write DIR and the store: the textbook
+writes visits and grades there, and SQLite makes its journal beside the store.
+Students who can write a workstation store can change their grades with any
+SQLite client; for grades they cannot change, keep the rows on a classroom
+server (--server, see the README).
+
+  --kinds   also fill the lesson kinds of the demo course (1 Лекция,
+            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
+  --unix-group NAME  let the Unix group NAME (the students&apos; accounts) write
+            DIR and the store
+  --server CONNINFO  create the tables in an existing empty PostgreSQL database
+            instead (a libpq string or URI, no password in it), and the
+            role uchebnik_student that the school&apos;s login roles join. The
+            database must fold Cyrillic case (UTF-8 with a C.UTF-8 or
+            ru_RU.UTF-8 ctype); another one is refused.
+
+Example: uchebnik-admin init /srv/course --kinds
+</source>
+        <translation>Создаёт DIR/uchebnik.sqlite с одиннадцатью пустыми таблицами курса. Папка DIR
+создаётся, если её нет. Папка, в которой уже есть база курса, не принимается.
+Учётные записи студентов должны иметь право записи в DIR и в базу: учебник
+записывает туда посещения и оценки, а SQLite создаёт журнал рядом с базой.
+Студенты, которые могут писать в базу рабочего места, могут и изменить свои
+оценки любой программой для SQLite; чтобы оценки изменить было нельзя, держите
+строки на сервере класса (--server, см. README).
+
+  --kinds   заполнить также виды занятий демонстрационного курса (1 Лекция,
+            3 Справочный материал, 5 Видеоурок, 6 Аудиоурок, 8 Тест)
+  --unix-group NAME  дать группе Unix NAME (учётным записям студентов) право
+            записи в DIR и в базу
+  --server CONNINFO  вместо этого создать таблицы в существующей пустой базе
+            данных PostgreSQL (строка libpq или URI, без пароля), а также роль
+            uchebnik_student, в которую входят роли входа школы. База данных
+            должна уметь переводить кириллицу в нижний регистр (UTF-8 с ctype
+            C.UTF-8 или ru_RU.UTF-8); другая не принимается.
+
+Пример: uchebnik-admin init /srv/course --kinds
 </translation>
     </message>
 </context>
@@ -1099,6 +1123,70 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
 Пример: uchebnik-admin lesson remove /srv/course 14 --delete-file
 </translation>
     </message>
+    <message>
+        <source>Topic %1 &quot;%2&quot; has lesson %3 listed as &quot;%4&quot; already: the lesson list would show both as &quot;%4&quot; and open lesson %3 for either. To tell them apart, %5. Nothing was changed</source>
+        <translation>В теме %1 «%2» уже есть урок %3 в списке как «%4»: список уроков показал бы оба как «%4» и для любого открывал бы урок %3. Чтобы их различить, %5. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Discipline %1 &quot;%2&quot; has topic %3 &quot;%4&quot; already: the topic list would open topic %3 for both; give the new topic another name. Nothing was changed</source>
+        <translation>В дисциплине %1 «%2» уже есть тема %3 «%4»: список тем открывал бы для обеих тему %3; дайте новой теме другое название. Ничего не изменено</translation>
+    </message>
+    <message>
+        <source>Speciality %1 &quot;%2&quot; has discipline %3 &quot;%4&quot; already: the discipline list would open discipline %3 for both; give the new discipline another name. Nothing was changed</source>
+        <translation>У специальности %1 «%2» уже есть дисциплина %3 «%4»: список дисциплин открывал бы для обеих дисциплину %3; дайте новой дисциплине другое название. Ничего не изменено</translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; has no question page %2: the questions are counted from 1.htm up to the first missing page, so the test would ask only %n of them. Add the missing pages or number the pages without a gap. Nothing was changed</source>
+        <translation>
+            <numerusform>В «%1» нет страницы вопроса %2: вопросы считаются от 1.htm до первой недостающей страницы, поэтому тест задавал бы только %n из них. Добавьте недостающие страницы или пронумеруйте страницы без пропусков. Ничего не изменено</numerusform>
+            <numerusform>В «%1» нет страницы вопроса %2: вопросы считаются от 1.htm до первой недостающей страницы, поэтому тест задавал бы только %n из них. Добавьте недостающие страницы или пронумеруйте страницы без пропусков. Ничего не изменено</numerusform>
+            <numerusform>В «%1» нет страницы вопроса %2: вопросы считаются от 1.htm до первой недостающей страницы, поэтому тест задавал бы только %n из них. Добавьте недостающие страницы или пронумеруйте страницы без пропусков. Ничего не изменено</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>speciality %1?</source>
+        <translation>специальность %1?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n students</source>
+        <translation>
+            <numerusform>%n студент</numerusform>
+            <numerusform>%n студента</numerusform>
+            <numerusform>%n студентов</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n groups
+</source>
+        <translation>
+            <numerusform>%n группа
+</numerusform>
+            <numerusform>%n группы
+</numerusform>
+            <numerusform>%n групп
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>list the groups</source>
+        <translation>показать группы</translation>
+    </message>
+    <message>
+        <source>Lists every group (table gruppa), tab-separated: code, name, speciality and the
+number of students, groups without students too.
+
+  --server CONNINFO  in place of DIR: the groups of that server database
+
+Example: uchebnik-admin group list /srv/course
+</source>
+        <translation>Показывает все группы (таблица gruppa) через табуляцию: код, название, специальность
+и число студентов, в том числе группы без студентов.
+
+  --server CONNINFO  вместо DIR: группы этой базы данных на сервере
+
+Пример: uchebnik-admin group list /srv/course
+</translation>
+    </message>
 </context>
 <context>
     <name>CourseCheck</name>
@@ -1413,6 +1501,16 @@ Example: uchebnik-admin lesson remove /srv/course 14 --delete-file
         </translation>
     </message>
     <message>
+        <source>%1: the lists and the journal take them for one; give all but one a code of their own</source>
+        <translation>%1: списки и журнал принимают их за одну; дайте всем, кроме одной, собственный код</translation>
+    </message>
+    <message>
+        <source>Rolled back a write that was cut off (the journal %1 left by a program that ended mid-write); students who may only read can open the store again.
+</source>
+        <translation>Откачена прерванная запись (журнал %1 оставила программа, завершившаяся посреди записи); студенты, которым разрешено только чтение, снова могут открыть базу.
+</translation>
+    </message>
+    <message>
         <source>Walks the whole course in DIR the way the textbook&apos;s windows read it and reports
 every problem on one line: severity, the lesson&apos;s nn, discipline &gt; topic &gt; kind,
 the path and what is wrong. Lesson files are looked up as the textbook does
@@ -1421,13 +1519,16 @@ are read for their charset and the files they name; audio and video are decoded
 with GStreamer (in parallel, remembered by path, size and time in the cache
 file %1); tests are checked against kol_wo and the
 answer key; the rows for lessons, topics, students and the journal that the
-windows would miss.
+windows would miss; a store or folder that only its owner may write (the
+students&apos; textbook must write the journal).
 
 Exit code 0 when there is no error (warnings allowed), 1 when there is one.
 
   --json       one JSON object per line with the keys severity, code (stable),
                nn, path and message
   --no-cache   decode every medium again and leave the cache alone
+  --unix-group NAME  the group of the students&apos; accounts, for the commands
+               that let it write (default: the folder&apos;s group)
   --server CONNINFO  read the rows from that server database; the files are
                still looked up in DIR
 
@@ -1440,13 +1541,17 @@ Example: uchebnik-admin check /srv/course
 кодировка и файлы, на которые они ссылаются; аудио и видео декодируются через
 GStreamer (параллельно, с запоминанием по пути, размеру и времени в файле кэша
 %1); тесты сверяются с kol_wo и файлом ответов;
-проверяются строки уроков, тем, студентов и журнала, которые окна пропустили бы.
+проверяются строки уроков, тем, студентов и журнала, которые окна пропустили бы,
+и база или папка, в которую может писать только владелец (учебник студентов
+должен записывать журнал).
 
 Код завершения 0, если ошибок нет (предупреждения допускаются), 1, если есть.
 
   --json       по одному объекту JSON в строке с ключами severity, code
                (постоянный), nn, path и message
   --no-cache   декодировать все медиафайлы заново и не трогать кэш
+  --unix-group NAME  группа учётных записей студентов для команд, дающих ей
+               право записи (по умолчанию группа папки)
   --server CONNINFO  читать строки из этой базы данных на сервере; файлы
                по-прежнему ищутся в DIR
 
@@ -1454,14 +1559,16 @@ GStreamer (параллельно, с запоминанием по пути, р
 </translation>
     </message>
     <message>
-        <source>%1: the lists and the journal take them for one; give all but one a code of their own</source>
-        <translation>%1: списки и журнал принимают их за одну; дайте всем, кроме одной, собственный код</translation>
+        <source>the link &quot;%1&quot; names no file; following it shows the program&apos;s page for a missing file</source>
+        <translation>ссылка «%1» не указывает ни на какой файл; переход по ней покажет страницу программы об отсутствующем файле</translation>
     </message>
     <message>
-        <source>Rolled back a write that was cut off (the journal %1 left by a program that ended mid-write); students who may only read can open the store again.
-</source>
-        <translation>Откачена прерванная запись (журнал %1 оставила программа, завершившаяся посреди записи); студенты, которым разрешено только чтение, снова могут открыть базу.
-</translation>
+        <source>%1; give one of them another name</source>
+        <translation>%1; дайте одной из них другое название</translation>
+    </message>
+    <message>
+        <source>%1; %2</source>
+        <translation>%1; %2</translation>
     </message>
 </context>
 <context>
@@ -1675,6 +1782,10 @@ GStreamer (параллельно, с запоминанием по пути, р
             <numerusform>%n урока ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
             <numerusform>%n уроков ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1: the other can never be opened; &quot;uchebnik-admin check&quot; tells how to tell them apart.</source>
+        <translation>%1: другую (другой) открыть нельзя никогда; как их различить, подскажет &quot;uchebnik-admin check&quot;.</translation>
     </message>
 </context>
 <context>
@@ -1943,6 +2054,29 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
 </context>
 <context>
+    <name>ListTexts</name>
+    <message>
+        <source>disciplines %1 and %2 of speciality %3 &quot;%4&quot; are both named &quot;%5&quot;: the discipline list opens discipline %1 for either</source>
+        <translation>дисциплины %1 и %2 специальности %3 «%4» обе называются «%5»: список дисциплин для любой из них открывает дисциплину %1</translation>
+    </message>
+    <message>
+        <source>topics %1 and %2 of discipline %3 &quot;%4&quot; are both named &quot;%5&quot;: the topic list opens topic %1 for either</source>
+        <translation>темы %1 и %2 дисциплины %3 «%4» обе называются «%5»: список тем для любой из них открывает тему %1</translation>
+    </message>
+    <message>
+        <source>lessons %1 and %2 of topic %3 &quot;%4&quot; are both listed as &quot;%5&quot;: the lesson list opens lesson %1 for either</source>
+        <translation>уроки %1 и %2 темы %3 «%4» оба значатся в списке как «%5»: список уроков для любого из них открывает урок %1</translation>
+    </message>
+    <message>
+        <source>put one of them in another topic (only kind %1 opens its lessons this way)</source>
+        <translation>перенесите один из них в другую тему (так открывает уроки только вид %1)</translation>
+    </message>
+    <message>
+        <source>give one of them a kind of its own that opens as a page (any code except 3, 5, 6 and 8), e.g. uchebnik-admin kind add %1 %2 &quot;%3 %4&quot;, or put it in another topic</source>
+        <translation>дайте одному из них собственный вид занятий, который открывается как страница (любой код, кроме 3, 5, 6 и 8), например uchebnik-admin kind add %1 %2 &quot;%3 %4&quot;, или перенесите его в другую тему</translation>
+    </message>
+</context>
+<context>
     <name>MediaEngine</name>
     <message>
         <source>The media engine cannot be loaded:</source>
@@ -2078,10 +2212,6 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>записать отчёт об успеваемости групп в виде страницы HTML</translation>
     </message>
     <message>
-        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
-        <translation>В базе нет группы &quot;%1&quot;; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin students list DIR&quot;)</translation>
-    </message>
-    <message>
         <source>There is no discipline %1 in the store; give a kod_disz</source>
         <translation>В базе нет дисциплины %1; укажите kod_disz</translation>
     </message>
@@ -2128,12 +2258,16 @@ needs no network and no script and prints on A4.
   --server CONNINFO вместо DIR: строки базы данных на сервере
 </translation>
     </message>
+    <message>
+        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin group list DIR&quot; shows them)</source>
+        <translation>В базе нет группы «%1»; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin group list DIR&quot;)</translation>
+    </message>
 </context>
 <context>
     <name>Schema</name>
     <message>
         <source>The database does not fold Cyrillic case (encoding %1, ctype %2): lower(&apos;Ё&apos;) is not &apos;ё&apos;, so filters and LIKE would miss names. Create it with ENCODING &apos;UTF8&apos; and LC_CTYPE &apos;C.UTF-8&apos; or &apos;ru_RU.UTF-8&apos; (TEMPLATE template0)</source>
-        <translation>База данных не различает регистр кириллицы (кодировка %1, ctype %2): lower(&apos;Ё&apos;) не равно &apos;ё&apos;, поэтому фильтры и LIKE пропускали бы имена. Создайте её с ENCODING &apos;UTF8&apos; и LC_CTYPE &apos;C.UTF-8&apos; или &apos;ru_RU.UTF-8&apos; (TEMPLATE template0)</translation>
+        <translation>База данных не умеет переводить кириллицу в нижний регистр (кодировка %1, ctype %2): lower(&apos;Ё&apos;) не равно &apos;ё&apos;, поэтому фильтры и LIKE пропускали бы имена. Создайте её с ENCODING &apos;UTF8&apos; и LC_CTYPE &apos;C.UTF-8&apos; или &apos;ru_RU.UTF-8&apos; (TEMPLATE template0)</translation>
     </message>
 </context>
 <context>
@@ -2325,16 +2459,79 @@ needs no network and no script and prints on A4.
         <translation>В базе нет студента %1; коды студентов (kod_student) показывает &quot;uchebnik-admin students list&quot;.</translation>
     </message>
     <message>
-        <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group.</source>
-        <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa).</translation>
-    </message>
-    <message>
         <source>The student&apos;s name is empty; give it with --fio &quot;Surname Name&quot;.</source>
         <translation>ФИО студента пусто; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
     <message>
         <source>student&apos;s name</source>
         <translation>ФИО студента</translation>
+    </message>
+    <message>
+        <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group; &quot;uchebnik-admin group list&quot; shows them.</source>
+        <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa); группы показывает &quot;uchebnik-admin group list&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>WriteAccess</name>
+    <message>
+        <source>There is no Unix group &quot;%1&quot;; &quot;getent group&quot; lists the groups.</source>
+        <translation>Нет группы Unix «%1»; группы перечисляет &quot;getent group&quot;.</translation>
+    </message>
+    <message>
+        <source>You are not in the group &quot;%1&quot;, so you cannot give it the store; run the command as root or as a member of the group.</source>
+        <translation>Вы не входите в группу «%1», поэтому не можете передать ей базу; запустите команду от root или от члена этой группы.</translation>
+    </message>
+    <message>
+        <source>Cannot give the group %1 write access to &quot;%2&quot;: %3. Run as the owner or as root:
+  %4</source>
+        <translation>Не удаётся дать группе %1 право записи в «%2»: %3. Выполните от имени владельца или root:
+  %4</translation>
+    </message>
+    <message>
+        <source>The students&apos; accounts must be able to write the folder %1 and the store %2: the textbook writes visits and grades there, and SQLite makes its journal beside the store. Now only %3 can. Give a group of the students&apos; accounts write access with --unix-group NAME, or run:
+  %4
+</source>
+        <translation>Учётные записи студентов должны иметь право записи в папку %1 и в базу %2: учебник записывает туда посещения и оценки, а SQLite создаёт журнал рядом с базой. Сейчас это может только %3. Дайте группе учётных записей студентов право записи с помощью --unix-group NAME или выполните:
+  %4
+</translation>
+    </message>
+    <message>
+        <source>The group %1 may write the folder %2 and the store %3 (SQLite makes its journal beside the store): the students&apos; accounts must belong to it.
+</source>
+        <translation>Группа %1 может писать в папку %2 и в базу %3 (SQLite создаёт журнал рядом с базой): учётные записи студентов должны входить в неё.
+</translation>
+    </message>
+    <message>
+        <source>Students who can write a workstation store can change their grades with any SQLite client; for grades they cannot change, keep the rows on a classroom server (--server).
+</source>
+        <translation>Студенты, которые могут писать в базу рабочего места, могут и изменить свои оценки любой программой для SQLite; чтобы оценки изменить было нельзя, держите строки на сервере класса (--server).
+</translation>
+    </message>
+    <message>
+        <source>The students&apos; accounts need only read the folder %1: the textbook writes visits and grades on the server, through login roles that belong to uchebnik_student.
+</source>
+        <translation>Учётным записям студентов достаточно читать папку %1: учебник записывает посещения и оценки на сервер, через роли входа, входящие в uchebnik_student.
+</translation>
+    </message>
+    <message>
+        <source>the folder</source>
+        <translation>папку</translation>
+    </message>
+    <message>
+        <source>the store</source>
+        <translation>базу</translation>
+    </message>
+    <message>
+        <source>%1 can be written only by the owner (the folder belongs to %2, group %3): the students&apos; textbook cannot write visits and grades. To let the group %4 write, run: %5</source>
+        <translation>в %1 может писать только владелец (папка принадлежит %2, группа %3): учебник студентов не сможет записывать посещения и оценки. Чтобы дать право записи группе %4, выполните: %5</translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>--unix-group is for a workstation store; with --server the students write through the server&apos;s role.</source>
+        <translation>--unix-group относится к базе рабочего места; с --server студенты пишут через роль сервера.</translation>
     </message>
 </context>
 </TS>

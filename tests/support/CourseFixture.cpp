@@ -147,7 +147,11 @@ CourseFixture::CourseFixture(const FixtureOptions& options) : options_(options)
             if (!options_.ownSalt && !UseSharedSalt(store))
                 return;
         }
+        // As a classroom's folder: the group writes the store and its journal.
+        QFile::setPermissions(storePath(), QFile::permissions(storePath()) | QFileDevice::WriteGroup | QFileDevice::ReadGroup);
     }
+    QFile::setPermissions(root(), QFile::permissions(root()) | QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                      | QFileDevice::ExeGroup);
     if (options_.writeAlias) {
         QFile f(aliasFile());
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))

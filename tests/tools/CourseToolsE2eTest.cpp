@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 using checklines::WriteFile;
 
 namespace {
@@ -62,7 +65,7 @@ void CourseToolsE2eTest::builtCourseOpensInTheTextbook()
     QVERIFY(f.isValid());
     const QString dir = f.root();
     const QList<QStringList> commands = {
-        {"init", dir, "--kinds"},
+        {"init", dir, "--kinds", "--unix-group", QString::fromLocal8Bit(getgrgid(getegid())->gr_name)},
         {"speciality", "add", dir, "Программисты"},
         {"group", "add", dir, "ПО-21", "--spec", "1"},
         {"discipline", "add", dir, "Физика", "--spec", "1"},

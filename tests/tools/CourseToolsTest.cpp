@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
 #include <functional>
@@ -77,6 +79,16 @@ void TestFolder(CourseFixture& f, const QString& folder, int pages, const QByteA
     if (!key.isNull())
         f.writeFile(folder + QStringLiteral("/otwet.txt"), key);
     f.addLesson(1, 1, 7, 5, 8, QString(folder).replace(QLatin1Char('/'), QLatin1Char('\\')), kolWo);
+}
+
+QString MyGroup()
+{
+    return QString::fromLocal8Bit(getgrgid(getegid())->gr_name);
+}
+
+QString MyName()
+{
+    return QString::fromLocal8Bit(getpwuid(geteuid())->pw_name);
 }
 
 MediaFiles& Media()
@@ -170,7 +182,8 @@ const QList<BrokenCourse>& BrokenCourses()
                          Encoded(QString::fromUtf8(Page(RussianText, "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">")), "KOI8-R"));
              f.writeFile(QStringLiteral("lekcii/utf.htm"), Page(RussianText));
              f.addLesson(1, 1, 7, 5, 1, QStringLiteral("lekcii\\win.htm"));
-             f.addLesson(2, 2, 7, 5, 1, QStringLiteral("lekcii\\koi.htm"));
+             f.addTopic(8, QStringLiteral("Линзы"), 5); // a topic lists one lesson of a kind
+             f.addLesson(2, 2, 8, 5, 1, QStringLiteral("lekcii\\koi.htm"));
              f.addLesson(3, 3, 7, 5, 3, QStringLiteral("lekcii\\utf.htm"));
          },
          [] { return QStringList(); }},
@@ -186,7 +199,9 @@ const QList<BrokenCourse>& BrokenCourses()
              const QString p = QStringLiteral("lekcii\\svet.htm");
              return QStringList{LessonLine("error", 1, lekcija, p, QStringLiteral("the style sheet \"stil\\net.css\" names no file")),
                                 LessonLine("error", 1, lekcija, p, QStringLiteral("the picture \"ris/net.jpg\" names no file")),
-                                LessonLine("error", 1, lekcija, p, QStringLiteral("the link \"dalee.htm\" names no file"))};
+                                LessonLine("warning", 1, lekcija, p,
+                                           QStringLiteral("the link \"dalee.htm\" names no file; following it shows the "
+                                                          "program's page for a missing file"))};
          }},
         {"frame that names no file",
          [](CourseFixture& f) {
@@ -320,6 +335,41 @@ const QList<BrokenCourse>& BrokenCourses()
              return QStringList{LessonLine("error", 1, lekcija, QStringLiteral("lekcii\\ok.htm"),
                                            QStringLiteral("n_uroka is 2, not its nn 1: its visits are written with nn and the "
                                                           "journal window looks them up by n_uroka, so they never show under this lesson"))};
+         }},
+        {"lessons the lesson list shows with one text",
+         [](CourseFixture& f) {
+             Page1(f);
+             f.writeFile(QStringLiteral("lekcii/ok2.htm"), Page(QStringLiteral("ok 2")));
+             f.addLesson(2, 2, 7, 5, 1, QStringLiteral("lekcii\\ok2.htm"));
+             f.addLesson(3, 3, 7, 5, 3, QStringLiteral("lekcii\\ok.htm"));
+             f.addLesson(4, 4, 7, 5, 3, QStringLiteral("lekcii\\ok2.htm"));
+         },
+         [=] {
+             return QStringList{
+                 LessonLine("error", 2, lekcija, QStringLiteral("lekcii\\ok2.htm"),
+                            QStringLiteral("lessons 1 and 2 of topic 7 \"Оптика\" are both listed as \"Лекция\": the lesson "
+                                           "list opens lesson 1 for either; give one of them a kind of its own that opens as a "
+                                           "page (any code except 3, 5, 6 and 8), e.g. uchebnik-admin kind add {DIR} 2 "
+                                           "\"Лекция 2\", or put it in another topic")),
+                 LessonLine("error", 4, Where(QStringLiteral("Справочный материал")), QStringLiteral("lekcii\\ok2.htm"),
+                            QStringLiteral("lessons 3 and 4 of topic 7 \"Оптика\" are both listed as \"Справочный "
+                                           "материал\": the lesson list opens lesson 3 for either; put one of them in another "
+                                           "topic (only kind 3 opens its lessons this way)"))};
+         }},
+        {"store only its owner may write",
+         [](CourseFixture& f) {
+             QVERIFY(QFile::setPermissions(f.root(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                         | QFileDevice::ReadGroup | QFileDevice::ExeGroup));
+             QVERIFY(QFile::setPermissions(f.storePath(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                              | QFileDevice::ReadOther));
+         },
+         [] {
+             return QStringList{QStringLiteral("warning: the folder and the store can be written only by the owner (the folder "
+                                               "belongs to %1, group %2): the students' textbook cannot write visits and "
+                                               "grades. To let the group %2 write, run: chgrp '%2' '{DIR}' "
+                                               "'{DIR}/uchebnik.sqlite' && chmod g+rwxs '{DIR}' && chmod g+rw "
+                                               "'{DIR}/uchebnik.sqlite'")
+                                    .arg(MyName(), MyGroup())};
          }},
         {"topic of a missing discipline", [](CourseFixture& f) { f.addTopic(8, QStringLiteral("Линзы"), 97); },
          [] { return QStringList{QStringLiteral("warning: topic 8 \"Линзы\": its discipline 97 is not in table disciplina, so no list shows it")}; }},
@@ -468,7 +518,7 @@ void CourseToolsTest::brokenCourse()
         return;
     const AdminResult r = RunAdmin({QStringLiteral("check"), f.root(), QStringLiteral("--no-cache")});
     const QStringList expected = c.lines();
-    QCOMPARE(Lines(r.out), expected);
+    QCOMPARE(Lines(QString(r.out).replace(f.root(), QStringLiteral("{DIR}"))), expected);
     const bool error = std::any_of(expected.begin(), expected.end(), [](const QString& l) { return l.startsWith(QLatin1String("error")); });
     QCOMPARE(r.code, error ? 1 : 0);
 }
@@ -484,7 +534,7 @@ void CourseToolsTest::exitCodesAndJsonLines()
     QCOMPARE(r.out, QString());
     QCOMPARE(r.err, QStringLiteral("0 errors, 0 warnings.\n")); // no progress bar off a terminal
 
-    f.addLesson(2, 2, 7, 5, 1, QStringLiteral("lekcii\\net.htm"));
+    f.addLesson(2, 2, 7, 5, 3, QStringLiteral("lekcii\\net.htm"));
     f.addStudent(18, QStringLiteral("Петров Пётр"), 10, QString());
     r = RunAdmin({QStringLiteral("check"), f.root(), QStringLiteral("--json")});
     QCOMPARE(r.code, 1);
@@ -588,7 +638,7 @@ void CourseToolsTest::buildACourseWithTheCommands()
         out << Lines(r.out);
         return r.code == 0 ? QString() : r.err;
     };
-    QCOMPARE(run({"init", dir, "--kinds"}), QString());
+    QCOMPARE(run({"init", dir, "--kinds", "--unix-group", MyGroup()}), QString());
     QCOMPARE(run({"speciality", "add", dir, "Программисты"}), QString());
     QCOMPARE(run({"speciality", "add", dir, "Экономисты"}), QString());
     QCOMPARE(run({"group", "add", dir, "ПО-21", "--spec", "1"}), QString());
@@ -607,6 +657,11 @@ void CourseToolsTest::buildACourseWithTheCommands()
                       QStringLiteral("Added kind 5 \"Видеоурок\": its lessons play as video."),
                       QStringLiteral("Added kind 6 \"Аудиоурок\": its lessons play as sound."),
                       QStringLiteral("Added kind 8 \"Тест\": its lessons run as a test."),
+                      QStringLiteral("The group %1 may write the folder %2 and the store %3 (SQLite makes its journal beside "
+                                     "the store): the students' accounts must belong to it.")
+                          .arg(MyGroup(), dir, StoreFileOf(dir)),
+                      QStringLiteral("Students who can write a workstation store can change their grades with any SQLite "
+                                     "client; for grades they cannot change, keep the rows on a classroom server (--server)."),
                       QStringLiteral("Added speciality 1 \"Программисты\"."),
                       QStringLiteral("Added speciality 2 \"Экономисты\"."),
                       QStringLiteral("Added group 1 \"ПО-21\" of speciality 1."),
@@ -618,6 +673,13 @@ void CourseToolsTest::buildACourseWithTheCommands()
                       QStringLiteral("Added lesson 2 (Физика › Оптика › Тест) 1\\test1 with 3 questions."),
                       QStringLiteral("Added lesson 3 (Физика › Оптика › Справочный материал) spravka\\Tablica.htm."),
                   }));
+    // The group writes the folder (new files there get its group) and the store.
+    QCOMPARE(QFileInfo(dir).permissions() & (QFileDevice::WriteGroup | QFileDevice::ExeGroup),
+             QFileDevice::WriteGroup | QFileDevice::ExeGroup);
+    QVERIFY(QFileInfo(StoreFileOf(dir)).permissions() & QFileDevice::WriteGroup);
+    struct stat folder {};
+    QCOMPARE(stat(QFile::encodeName(dir).constData(), &folder), 0);
+    QVERIFY(folder.st_mode & S_ISGID);
     QCOMPARE(Rows(dir, QStringLiteral("SELECT nn, n_uroka, kod_tema, kod_disz, wid, path_f, kol_wo FROM urok ORDER BY nn")),
              (QStringList{"1|1|1|1|1|1\\svet.htm|NULL", "2|2|1|1|8|1\\test1|3", "3|3|1|1|3|spravka\\Tablica.htm|NULL"}));
     QCOMPARE(Rows(dir, QStringLiteral("SELECT kod_spec, kod_disz FROM spec_disc ORDER BY kod_spec")),
@@ -682,7 +744,26 @@ void CourseToolsTest::refusedCommandsChangeNothing_data()
     QTest::newRow("missing kind") << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "2", src + "/ok.htm"} << 1
                                   << QStringLiteral("There is no lesson kind 2");
     QTest::newRow("file of another content under the same name")
-        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "1", src + "/ok.htm"} << 1 << QStringLiteral("exists already with other content");
+        << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "3", src + "/ok.htm"} << 1 << QStringLiteral("exists already with other content");
+    for (int q : {1, 2, 3, 5})
+        WriteFile(src + QStringLiteral("/test4/%1.htm").arg(q), Page(QStringLiteral("Вопрос")));
+    WriteFile(src + QStringLiteral("/test4/otwet.txt"), "A\nB\nC\nD\nE\n");
+    QTest::newRow("test with a question page missing") << QStringList{"test", "add", d, "--topic", "1", src + "/test4"} << 1
+                                                       << QStringLiteral("has no question page 4.htm: the questions are counted "
+                                                                         "from 1.htm up to the first missing page, so the test "
+                                                                         "would ask only 3 of them");
+    QTest::newRow("second lesson of one kind in a topic")
+        << QStringList{"lesson", "add", d, "--topic", "2", "--kind", "1", src + "/ok.htm"} << 1
+        << QStringLiteral("Topic 2 \"Линзы\" has lesson 1 listed as \"Лекция\" already: the lesson list would show both as "
+                          "\"Лекция\" and open lesson 1 for either. To tell them apart, give one of them a kind of its own "
+                          "that opens as a page (any code except 3, 5, 6 and 8), e.g. uchebnik-admin kind add {DIR} 2 "
+                          "\"Лекция 2\", or put it in another topic. Nothing was changed");
+    QTest::newRow("second test in a topic") << QStringList{"test", "add", d, "--topic", "2", src + "/test3"} << 1
+                                            << QStringLiteral("put one of them in another topic (only kind 8 opens");
+    QTest::newRow("topic named as another of the discipline") << QStringList{"topic", "add", d, "--discipline", "1", "Оптика"} << 1
+                                                             << QStringLiteral("has topic 1 \"Оптика\" already");
+    QTest::newRow("discipline named as another of a speciality") << QStringList{"discipline", "add", d, "Физика", "--spec", "1"} << 1
+                                                                << QStringLiteral("has discipline 1 \"Физика\" already");
     QTest::newRow("discipline for no speciality") << QStringList{"discipline", "add", d, "Химия"} << 2 << QStringLiteral("--spec KOD");
     QTest::newRow("discipline for a missing speciality") << QStringList{"discipline", "add", d, "Химия", "--spec", "1", "--spec", "7"} << 1
                                                          << QStringLiteral("There is no speciality 7");
@@ -738,8 +819,17 @@ void CourseToolsTest::refusedCommandsChangeNothing()
                                                    {"topic", "add", dir, "--discipline", "1", "Оптика"}})
         QCOMPARE(RunAdmin(a).code, 0);
     WriteFile(dir + QStringLiteral("/1/ok.htm"), Page(QStringLiteral("another page")));
+    // A second topic with a lesson and a test.
+    for (int q = 1; q <= 2; ++q)
+        WriteFile(dir + QStringLiteral("/linzy/test/%1.htm").arg(q), Page(QStringLiteral("Вопрос")));
+    WriteFile(dir + QStringLiteral("/linzy/test/otwet.txt"), "A\nB\n");
+    for (const QStringList& a : QList<QStringList>{{"topic", "add", dir, "--discipline", "1", "Линзы"},
+                                                   {"lesson", "add", dir, "--topic", "2", "--kind", "1", dir + "/1/ok.htm"},
+                                                   {"test", "add", dir, "--topic", "2", dir + "/linzy/test"}})
+        QCOMPARE(RunAdmin(a).code, 0);
     const QStringList before = Snapshot(dir);
     args.replaceInStrings(QStringLiteral("{DIR}"), dir);
+    reason.replace(QStringLiteral("{DIR}"), dir);
     const AdminResult r = RunAdmin(args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(reason), qPrintable(r.err));
@@ -809,9 +899,10 @@ void CourseToolsTest::removingALesson()
         QCOMPARE(RunAdmin(a).code, 0);
     WriteFile(dir + QStringLiteral("/obshchee/svet.htm"), Page(QStringLiteral("свет")));
     WriteFile(dir + QStringLiteral("/obshchee/ten.htm"), Page(QStringLiteral("тень")));
+    QCOMPARE(RunAdmin({"kind", "add", dir, "2", "Лекция 2"}).code, 0);
     // Lessons 1 and 2 share a file; lesson 3 has one of its own.
-    for (const char* file : {"svet.htm", "svet.htm", "ten.htm"})
-        QCOMPARE(RunAdmin({"lesson", "add", dir, "--topic", "1", "--kind", "1", dir + "/obshchee/" + QLatin1String(file)}).code, 0);
+    for (const auto& [kind, file] : {std::pair{"1", "svet.htm"}, std::pair{"3", "svet.htm"}, std::pair{"2", "ten.htm"}})
+        QCOMPARE(RunAdmin({"lesson", "add", dir, "--topic", "1", "--kind", kind, dir + "/obshchee/" + QLatin1String(file)}).code, 0);
     {
         StoreHandle store(StoreFileOf(dir), false);
         QSqlQuery q(store.Db());

@@ -115,6 +115,7 @@ private slots:
     void failureLeavesNoStore();
     void neverReplacesAStore();
     void refusesValuesOfTheWrongKind();
+    void namesRowsTheListsNeverOpen();
 };
 
 void ImportTest::importsACourseFolder()
@@ -372,6 +373,23 @@ void ImportTest::refusesValuesOfTheWrongKind()
         QVERIFY2(e.Message().contains(QStringLiteral("двадцать")), qPrintable(e.Message()));
     }
     QVERIFY(!QFileInfo::exists(StoreFileOf(out.path())));
+}
+
+// Rows the lists can never open come in as they are, each named in a warning.
+void ImportTest::namesRowsTheListsNeverOpen()
+{
+    QTemporaryDir src, out;
+    fixture::CourseOptions o;
+    o.students = Students();
+    o.sharedListTexts = true;
+    fixture::WriteCourseFolder(src.path(), o);
+    const ImportReport report = ImportCourse(src.path(), out.path(), Quick());
+    const QString warnings = report.warnings.join('\n');
+    for (const QString& w : {QStringLiteral("disciplines 100 and 300 of speciality 1 \"Программное обеспечение\" are both named \"Информатика\""),
+                             QStringLiteral("topics 1000 and 3000 of discipline 100 \"Информатика\" are both named \"Алгоритмы\""),
+                             QStringLiteral("lessons 1 and 3 of topic 1000 \"Алгоритмы\" are both listed as \"Лекция\": the lesson "
+                                            "list opens lesson 1 for either: the other can never be opened")})
+        QVERIFY2(warnings.contains(w), qPrintable(warnings));
 }
 
 int RunImportTests(int argc, char** argv)

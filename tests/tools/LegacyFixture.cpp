@@ -176,21 +176,30 @@ QMap<QString, QString> WriteCourseFolder(const QString& dir, const CourseOptions
           students);
     table(QStringLiteral("disciplina"), QStringLiteral("Disciplina.DB"),
           {{"Kod_disz", pxfLong, 4}, {"Disziplina", pxfAlpha, 80}},
-          {{100, QStringLiteral("Информатика")}, {200, QStringLiteral("Экономика, \"теория\"")}});
+          o.sharedListTexts ? QList<QVariantList>{{100, QStringLiteral("Информатика")}, {200, QStringLiteral("Экономика, \"теория\"")},
+                                                  {300, QStringLiteral("Информатика")}}
+                            : QList<QVariantList>{{100, QStringLiteral("Информатика")}, {200, QStringLiteral("Экономика, \"теория\"")}});
     table(QStringLiteral("spec_disc"), QStringLiteral("spec_disc.db"),
           {{"kod_disz", pxfLong, 4}, {"kod_spec", pxfLong, 4}},
-          {{100, 1}, {200, 1}, {200, 2}});
+          o.sharedListTexts ? QList<QVariantList>{{100, 1}, {200, 1}, {200, 2}, {300, 1}}
+                            : QList<QVariantList>{{100, 1}, {200, 1}, {200, 2}});
+    QList<QVariantList> topics{{1000, QStringLiteral("Алгоритмы"), 100}, {2000, QStringLiteral("Рынок\nи цены"), 200}};
+    if (o.sharedListTexts)
+        topics.append({3000, QStringLiteral("Алгоритмы"), 100});
     table(QStringLiteral("tema"), QStringLiteral("Tema.DB"),
-          {{"Kod_tema", pxfLong, 4}, {"Tema", pxfAlpha, 80}, {"kod_disz", pxfLong, 4}},
-          {{1000, QStringLiteral("Алгоритмы"), 100}, {2000, QStringLiteral("Рынок\nи цены"), 200}});
+          {{"Kod_tema", pxfLong, 4}, {"Tema", pxfAlpha, 80}, {"kod_disz", pxfLong, 4}}, topics);
     table(QStringLiteral("wid"), QStringLiteral("WID.db"),
           {{"wid", pxfShort, 2}, {"wid_dejat", pxfAlpha, 40}},
           {{1, QStringLiteral("Лекция")}, {8, QStringLiteral("Тест")}});
     table(QStringLiteral("urok"), QStringLiteral("urok.db"),
           {{"nn", pxfLong, 4}, {"n_uroka", pxfLong, 4}, {"kod_tema", pxfLong, 4}, {"kod_disz", pxfLong, 4},
            {"wid", pxfShort, 2}, {"Path_f", pxfAlpha, 100}, {"kol_wo", pxfShort, 2}},
-          {{1, 1, 1000, 100, 1, QStringLiteral("lekcii\\algoritm.htm"), QVariant()},
-           {2, 2, 2000, 200, 8, QStringLiteral("testy\\rynok"), 40}});
+          o.sharedListTexts
+              ? QList<QVariantList>{{1, 1, 1000, 100, 1, QStringLiteral("lekcii\\algoritm.htm"), QVariant()},
+                                    {2, 2, 2000, 200, 8, QStringLiteral("testy\\rynok"), 40},
+                                    {3, 3, 1000, 100, 1, QStringLiteral("lekcii\\algoritm.htm"), QVariant()}}
+              : QList<QVariantList>{{1, 1, 1000, 100, 1, QStringLiteral("lekcii\\algoritm.htm"), QVariant()},
+                                    {2, 2, 2000, 200, 8, QStringLiteral("testy\\rynok"), 40}});
     QList<QVariantList> journal;
     for (int i = 0; i < o.journalRows; ++i)
         journal.append({o.students.isEmpty() ? 1 : o.students.first().kod, QDate(2003, 9, 1).addDays(i),

@@ -42,6 +42,8 @@ struct CourseOptions {
     QList<LegacyStudent> students;
     int journalRows = 3;
     QString questionRtf; // memo of the first question; default a short RTF text
+    // A second discipline, topic and lesson that share the list text of the first.
+    bool sharedListTexts = false;
 };
 
 // Writes the eleven tables of a course folder, file names in mixed case as they come

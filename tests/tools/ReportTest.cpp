@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -108,7 +109,7 @@ Page ReadPage(const QByteArray& html)
             stack.append({name, c});
             page.elements.insert(name);
             const auto attr = [&](const char* n) { return a.value(QLatin1String(n)).toString(); };
-            if (name == QLatin1String("section") && c == QLatin1String("group")) {
+            if (name == QLatin1String("section") && c.split(QLatin1Char(' ')).contains(QLatin1String("group"))) {
                 group = attr("data-group");
                 page.facts[QStringLiteral("groups")] += (page.facts[QStringLiteral("groups")].isEmpty() ? "" : " ") + group;
             } else if (name == QLatin1String("tr") && a.hasAttribute(QLatin1String("data-student"))) {
@@ -121,7 +122,9 @@ Page ReadPage(const QByteArray& html)
                 cellText.clear();
             } else if (name == QLatin1String("td") && inside(QStringLiteral("tfoot")) && a.hasAttribute(QLatin1String("data-test"))) {
                 cellKey = QStringLiteral("%1 %2 %3")
-                              .arg(a.hasAttribute(QLatin1String("data-taken")) ? QStringLiteral("taken") : QStringLiteral("testavg"),
+                              .arg(a.hasAttribute(QLatin1String("data-taken"))    ? QStringLiteral("taken")
+                                       : a.hasAttribute(QLatin1String("data-passed")) ? QStringLiteral("passed")
+                                                                                       : QStringLiteral("testavg"),
                                    group, attr("data-test"));
                 cellText.clear();
             } else if (name == QLatin1String("td") && c == QLatin1String("avg")) {
@@ -244,6 +247,7 @@ private slots:
     void wrongUse();
     void pageInABrowser();
     void browserLogsShowWhatAPageDoes();
+    void everyTestPrintsOnA4Portrait();
 };
 
 void ReportTest::figures_data()
@@ -263,6 +267,7 @@ void ReportTest::figures_data()
         {"avg 10 1", "3,5"}, {"avg 10 2", "4,0"}, {"avg 10 3", "—"}, {"avg 20 4", "0,0"},
         {"testavg 10 103", "3,5"}, {"testavg 10 202", "4,0"},
         {"taken 10 103", "2 из 3"}, {"taken 10 202", "1 из 3"},
+        {"passed 10 103", "2 из 3"}, {"passed 10 202", "1 из 3"}, {"passed 20 202", "0 из 1"}, // 3 and up
         {"share 10 103", "2/3 67%"}, {"share 10 202", "1/3 33%"}, {"share 20 202", "1/1 100%"},
         {"dist 10 103", "0,0,0,1,1,0"}, {"dist text 10 103", "0,0,0,1,1,0"},
         {"dist 10 202", "0,0,0,0,1,0"}, {"dist 20 202", "1,0,0,0,0,0"},
@@ -337,7 +342,7 @@ void ReportTest::hostileTextsShowAsText()
     QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
     const QSet<QString> ours {"html", "head", "meta", "title", "style", "body", "header", "h1", "h2", "h3", "dl", "dt",
                               "dd", "section", "p", "table", "thead", "tbody", "tfoot", "tr", "th", "td", "span", "div",
-                              "figure", "figcaption", "b", "br", "svg", "line", "text", "rect", "footer"};
+                              "figure", "figcaption", "b", "br", "svg", "line", "text", "rect", "footer", "colgroup", "col"};
     QVERIFY2((page.elements - ours).isEmpty(), qPrintable(QStringList((page.elements - ours).values()).join(',')));
     QCOMPARE(page.names.value(QStringLiteral("title 30")), QStringLiteral("Группа ") + group);
     QCOMPARE(page.names.value(QStringLiteral("student 30 31")), script);
@@ -461,6 +466,113 @@ void ReportTest::browserLogsShowWhatAPageDoes()
     QVERIFY2(r.finished && r.netLogError.isEmpty(), qPrintable(r.netLogError));
     QCOMPARE(r.pageRequests, QStringList {QStringLiteral("http://127.0.0.1:9/x.png")});
     QVERIFY2(r.console.join(QLatin1Char('\n')).contains(QStringLiteral("from the page")), r.log.constData());
+}
+
+// Grade grids of 12 and 40 tests and a long name, printed: every test's column, every
+// name and the averages lie on the A4 pages, in type no smaller than 8 pt, and no table is
+// shrunk to fit.
+void ReportTest::everyTestPrintsOnA4Portrait()
+{
+    HeadlessChromium browser;
+    UC_REQUIRE_CHROMIUM(browser);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    const QString longName = QStringLiteral("Петрова-Водкина Александра Вячеславовна Тестовая-Длинная Юля"); // 60 characters
+    QCOMPARE(longName.size(), 60);
+    f.addKind(8, QStringLiteral("Тест"));
+    int topic = 0;
+    for (const auto& [group, tests] : {std::pair{1, 12}, std::pair{2, 40}}) {
+        f.addSpec(group, QStringLiteral("Специальность %1").arg(group));
+        f.addGroup(10 * group, QStringLiteral("Группа-%1").arg(group), group);
+        f.addStudent(10 * group + 1, longName, 10 * group, QStringLiteral("p%1").arg(group));
+        f.addStudent(10 * group + 2, QStringLiteral("Ким Ли"), 10 * group, QStringLiteral("q%1").arg(group));
+        f.addDiscipline(group, QStringLiteral("Предмет"));
+        f.addSpecDisc(group, group);
+        for (int t = 0; t < tests; ++t) {
+            ++topic;
+            f.addTopic(topic, QStringLiteral("Тема%1").arg(topic, 2, 10, QLatin1Char('0')), group);
+            f.addLesson({.nn = topic, .nUroka = topic, .kodTema = topic, .kodDisz = group, .wid = 8, .path = QStringLiteral("t"), .kolWo = 25});
+            // The long name's average: 4,5 in the first group, 3,5 in the second.
+            f.addJournal(10 * group + 1, QDate(2026, 3, 2), group == 1 ? (t % 2 ? 4 : 5) : (t % 2 ? 2 : 5), topic);
+        }
+    }
+    QByteArray html;
+    QVERIFY(report(f, {}, &html).error.isEmpty());
+    QVERIFY(!html.contains("zoom") && !html.contains("scale("));
+    const QString pdf = tmp_.filePath(QStringLiteral("wide.pdf"));
+    const HeadlessChromium::Result printed = browser.printToPdf(tmp_.filePath(QStringLiteral("report.html")), pdf);
+    QVERIFY2(printed.finished && printed.exitCode == 0, printed.log.right(2000).constData());
+
+    // The words that lie on the pages, with their boxes (pdftotext lists nothing beyond the paper).
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000) && text.exitCode() == 0);
+    QXmlStreamReader x(text.readAllStandardOutput());
+    struct Word {
+        QString text;
+        QRectF box;
+    };
+    QList<QList<Word>> pages;
+    double pageWidth = 0;
+    while (!x.atEnd()) {
+        if (x.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes a = x.attributes();
+        const auto at = [&](const char* n) { return a.value(QLatin1String(n)).toDouble(); };
+        if (x.name() == QLatin1String("page")) {
+            pageWidth = at("width");
+            pages.append(QList<Word>());
+        } else if (x.name() == QLatin1String("word")) {
+            const QRectF box(QPointF(at("xMin"), at("yMin")), QPointF(at("xMax"), at("yMax")));
+            pages.last().append({x.readElementText(), box});
+        }
+    }
+    QVERIFY2(!x.hasError(), qPrintable(x.errorString()));
+    QVERIFY2(qAbs(pageWidth - 595.3) < 2, qPrintable(QString::number(pageWidth))); // A4 portrait
+
+    // What a grid's row shows, read along the line of the word that starts it ("Студент" for
+    // the column headers, a student's first name for the row): the cells start at its top.
+    const auto along = [&](const QString& first) {
+        QStringList shown;
+        for (const QList<Word>& page : pages)
+            for (const Word& start : page)
+                if (start.text == first)
+                    for (const Word& w : page)
+                        if (qAbs(w.box.top() - start.box.top()) < 1.5)
+                            shown << w.text;
+        return shown;
+    };
+    const QStringList headers = along(QStringLiteral("Студент"));
+    for (int t = 1; t <= topic; ++t)
+        QVERIFY2(headers.contains(QStringLiteral("Тема%1").arg(t, 2, 10, QLatin1Char('0'))), qPrintable(headers.join(' ')));
+    QCOMPARE(headers.count(QStringLiteral("Средний")), 2); // the average's column, once in each group
+    const QStringList rows = along(QStringLiteral("Петрова-Водкина"));
+    QVERIFY2(rows.contains(QStringLiteral("4,5")) && rows.contains(QStringLiteral("3,5")), qPrintable(rows.join(' ')));
+    for (const QString& part : longName.split(QLatin1Char(' '))) {
+        int found = 0; // in either group's grids; a line may end after a hyphen
+        for (const QList<Word>& page : pages)
+            for (const Word& w : page)
+                found += part.startsWith(w.text) || part.endsWith(w.text) ? 1 : 0;
+        QVERIFY2(found >= 2, qPrintable(part));
+    }
+    double lowest = 1000;
+    QString lowestWord;
+    for (const QList<Word>& page : pages)
+        for (qsizetype i = 0; i < page.size(); ++i) {
+            if (page[i].box.height() < lowest) {
+                lowest = page[i].box.height();
+                lowestWord = page[i].text;
+            }
+            // Columns too narrow for their text would print words over each other.
+            for (qsizetype j = i + 1; j < page.size(); ++j) {
+                const QRectF both = page[i].box.intersected(page[j].box);
+                QVERIFY2(both.width() < 0.5 || both.height() < 0.5,
+                         qPrintable(QStringLiteral("\"%1\" over \"%2\"").arg(page[i].text, page[j].text)));
+            }
+        }
+    // A box holds the font's ascent and descent: 8 pt type gives a box above 9 pt.
+    qInfo("lowest word box: \"%s\" %.1f pt", qPrintable(lowestWord), lowest);
+    QVERIFY2(lowest >= 8, qPrintable(QStringLiteral("\"%1\": %2 pt").arg(lowestWord).arg(lowest)));
 }
 
 QTEST_GUILESS_MAIN(ReportTest)

@@ -29,6 +29,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <grp.h>
+#include <unistd.h>
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -189,18 +192,22 @@ const QList<BrokenCourse>& BrokenCourses()
          [](CourseFixture& f) {
              f.writeFile(QStringLiteral("lekcii/ok.htm"), Page(QStringLiteral("ok")));
              f.writeFile(QStringLiteral("Stati/Svet.htm"), Page(QStringLiteral("svet")));
-             f.addLesson(3, 3, 7, 5, 1, QStringLiteral("lekcii\\net.htm"));
+             // One lesson of a kind in a topic, as the lesson list tells them apart.
+             f.addTopic(8, QStringLiteral("Линзы"), 5);
+             f.addTopic(9, QStringLiteral("Призмы"), 5);
+             f.addLesson(3, 3, 9, 5, 1, QStringLiteral("lekcii\\net.htm"));
              f.addLesson(1, 2, 7, 5, 1, QStringLiteral("lekcii\\ok.htm"));
-             f.addLesson(2, 2, 7, 5, 1, QStringLiteral("stati\\svet.htm"));
+             f.addLesson(2, 2, 8, 5, 1, QStringLiteral("stati\\svet.htm"));
              f.addLesson(4, 4, 99, 5, 4, QStringLiteral("lekcii\\ok.htm"));
          },
          {LessonLine("error", 1, lekcija, QStringLiteral("lekcii\\ok.htm"),
                      QStringLiteral("n_uroka is 2, not its nn 1: its visits are written with nn and the journal window looks "
                                     "them up by n_uroka, so they never show under this lesson")),
-          LessonLine("warning", 2, lekcija, QStringLiteral("stati\\svet.htm"),
+          LessonLine("warning", 2, Where(QStringLiteral("Лекция"), QStringLiteral("Линзы")), QStringLiteral("stati\\svet.htm"),
                      QStringLiteral("found only as \"Stati\\Svet.htm\" when letter case is ignored: the course breaks when "
                                     "it is copied to a case-sensitive share")),
-          LessonLine("error", 3, lekcija, QStringLiteral("lekcii\\net.htm"), QStringLiteral("no such file under the content root")),
+          LessonLine("error", 3, Where(QStringLiteral("Лекция"), QStringLiteral("Призмы")), QStringLiteral("lekcii\\net.htm"),
+                     QStringLiteral("no such file under the content root")),
           LessonLine("error", 4, Where(QStringLiteral("kind 4?"), QStringLiteral("topic 99?")), QStringLiteral("lekcii\\ok.htm"),
                      QStringLiteral("its topic 99 is not in table tema: no lesson list shows it")),
           LessonLine("error", 4, Where(QStringLiteral("kind 4?"), QStringLiteral("topic 99?")), QStringLiteral("lekcii\\ok.htm"),
@@ -252,6 +259,25 @@ const QList<BrokenCourse>& BrokenCourses()
          [](CourseFixture& f) { f.addStudent(18, QStringLiteral("Петров\nПётр"), 99, QStringLiteral("other")); },
          {QStringLiteral("error: student 18 \"Петров\\nПётр\": the group 99 is not in table gruppa, so the student "
                          "cannot sign in")}},
+        {"rows a list shows with one text",
+         [](CourseFixture& f) {
+             f.addDiscipline(6, QStringLiteral("Физика"));
+             f.addSpecDisc(1, 6);
+             f.addTopic(8, QStringLiteral("Оптика"), 5);
+             f.addKind(9, QStringLiteral("Лекция"));
+             f.writeFile(QStringLiteral("lekcii/ok.htm"), Page(QStringLiteral("ok")));
+             f.addLesson(1, 1, 7, 5, 1, QStringLiteral("lekcii\\ok.htm"));
+             f.addLesson(2, 2, 7, 5, 9, QStringLiteral("lekcii\\ok.htm"));
+         },
+         {LessonLine("error", 2, lekcija, QStringLiteral("lekcii\\ok.htm"),
+                     QStringLiteral("lessons 1 and 2 of topic 7 \"Оптика\" are both listed as \"Лекция\": the lesson list "
+                                    "opens lesson 1 for either; give one of them a kind of its own that opens as a page (any "
+                                    "code except 3, 5, 6 and 8), e.g. uchebnik-admin kind add {STORE} 2 \"Лекция 2\", or "
+                                    "put it in another topic")),
+          QStringLiteral("error: disciplines 5 and 6 of speciality 1 \"Программисты\" are both named \"Физика\": the "
+                         "discipline list opens discipline 5 for either; give one of them another name"),
+          QStringLiteral("error: topics 7 and 8 of discipline 5 \"Физика\" are both named \"Оптика\": the topic list "
+                         "opens topic 7 for either; give one of them another name")}},
         {"codes that several rows share",
          [](CourseFixture& f) {
              // As in a database made before the codes were unique.
@@ -417,7 +443,10 @@ private slots:
             QVERIFY(QDir().mkpath(dir));
             WriteFile(dir + QStringLiteral("/spravka/Tablica.htm"), Page(QStringLiteral("таблица")));
             for (const QStringList& c : commands) {
-                const Result r = Admin(ForStore(c, dir, server ? conninfo : QString()));
+                QStringList command = ForStore(c, dir, server ? conninfo : QString());
+                if (!server && c.first() == QLatin1String("init")) // the students' group writes the store
+                    command << QStringLiteral("--unix-group") << QString::fromLocal8Bit(getgrgid(getegid())->gr_name);
+                const Result r = Admin(command);
                 QVERIFY2(r.code == 0, qPrintable(c.join(QLatin1Char(' ')) + QStringLiteral(": ") + r.err));
                 if (c.first() != QLatin1String("init"))
                     outputs[server] << Lines(QString(r.out).replace(dir, QStringLiteral("{DIR}")));
@@ -463,7 +492,8 @@ private slots:
             if (f.server())
                 args << QStringLiteral("--server") << f.serverConnInfo();
             const Result r = Admin(args);
-            QCOMPARE(Lines(r.out), c.lines);
+            const QString store = f.server() ? QStringLiteral("--server \"%1\"").arg(f.serverConnInfo()) : f.root();
+            QCOMPARE(Lines(QString(r.out).replace(store, QStringLiteral("{STORE}"))), c.lines);
             const bool error = std::any_of(c.lines.begin(), c.lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("error")); });
             QCOMPARE(r.code, error ? 1 : 0);
         }
@@ -535,6 +565,77 @@ private slots:
         QCOMPARE(r.out, QString());
         QCOMPARE(Files(dir), filesBefore);
         QCOMPARE(rows(), rowsBefore);
+    }
+
+    void refusedOnBothEnginesChangeNothing_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("second lesson of one kind in a topic")
+            << QStringList{"lesson", "add", "{DIR}", "--topic", "1", "--kind", "1", "{SRC}/dalee.htm"}
+            << QStringLiteral("Topic 1 \"Оптика\" has lesson 1 listed as \"Лекция\" already");
+        QTest::newRow("lesson of another kind of the same name")
+            << QStringList{"lesson", "add", "{DIR}", "--topic", "1", "--kind", "9", "{SRC}/dalee.htm"}
+            << QStringLiteral("Topic 1 \"Оптика\" has lesson 1 listed as \"Лекция\" already");
+        QTest::newRow("second test in a topic") << QStringList{"test", "add", "{DIR}", "--topic", "1", "{SRC}/test2"}
+                                                << QStringLiteral("has lesson 2 listed as \"Тест\" already");
+        QTest::newRow("test with a question page missing")
+            << QStringList{"test", "add", "{DIR}", "--topic", "2", "{SRC}/test3"} << QStringLiteral("has no question page 2.htm");
+        QTest::newRow("topic named as another of the discipline")
+            << QStringList{"topic", "add", "{STORE}", "--discipline", "1", "Оптика"} << QStringLiteral("has topic 1 \"Оптика\" already");
+        QTest::newRow("discipline named as another of a speciality")
+            << QStringList{"discipline", "add", "{STORE}", "Физика", "--spec", "1"}
+            << QStringLiteral("Speciality 1 \"Программисты\" has discipline 1 \"Физика\" already");
+    }
+
+    // Refused on a workstation store and on the server alike, with files and rows as they were.
+    void refusedOnBothEnginesChangeNothing()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, reason);
+        QTemporaryDir tmp;
+        const QString src = tmp.filePath(QStringLiteral("src"));
+        for (const char* t : {"test1", "test2"})
+            for (int q = 1; q <= 2; ++q)
+                WriteFile(src + QStringLiteral("/%1/%2.htm").arg(QLatin1String(t)).arg(q), Page(QStringLiteral("Вопрос")));
+        WriteFile(src + QStringLiteral("/test1/otwet.txt"), "A\nB\n");
+        WriteFile(src + QStringLiteral("/test2/otwet.txt"), "A\nB\n");
+        for (int q : {1, 3})
+            WriteFile(src + QStringLiteral("/test3/%1.htm").arg(q), Page(QStringLiteral("Вопрос")));
+        WriteFile(src + QStringLiteral("/test3/otwet.txt"), "A\nB\nC\n");
+        WriteFile(src + QStringLiteral("/svet.htm"), Page(QStringLiteral("свет")));
+        WriteFile(src + QStringLiteral("/dalee.htm"), Page(QStringLiteral("далее")));
+        for (const QString& conninfo : {QString(), pg_->conninfo(pg_->createDatabase())}) {
+            const QString dir = tmp.filePath(conninfo.isEmpty() ? QStringLiteral("file") : QStringLiteral("server"));
+            QVERIFY(QDir().mkpath(dir));
+            for (const QStringList& c : QList<QStringList>{{"init", "{STORE}", "--kinds"}, {"kind", "add", "{STORE}", "9", "Лекция"},
+                                                           {"speciality", "add", "{STORE}", "Программисты"},
+                                                           {"discipline", "add", "{STORE}", "Физика", "--spec", "1"},
+                                                           {"topic", "add", "{STORE}", "--discipline", "1", "Оптика"},
+                                                           {"topic", "add", "{STORE}", "--discipline", "1", "Линзы"},
+                                                           {"lesson", "add", "{DIR}", "--topic", "1", "--kind", "1", src + "/svet.htm"},
+                                                           {"test", "add", "{DIR}", "--topic", "1", src + "/test1"}}) {
+                const Result r = Admin(ForStore(c, dir, conninfo));
+                QVERIFY2(r.code == 0, qPrintable(r.err));
+            }
+            const auto rows = [&] {
+                const auto store = conninfo.isEmpty() ? std::make_unique<StoreHandle>(StoreFileOf(dir), false)
+                                                      : StoreHandle::Server(conninfo);
+                return AllRows(store->Db());
+            };
+            const QStringList rowsBefore = rows();
+            // The lesson files; the workstation store is compared by its rows.
+            const auto files = [&] { return Files(dir).filter(QRegularExpression(QStringLiteral("^(?!uchebnik\\.sqlite)"))); };
+            const QStringList filesBefore = files();
+            QStringList command = args;
+            command.replaceInStrings(QStringLiteral("{SRC}"), src);
+            const Result r = Admin(ForStore(command, dir, conninfo));
+            QCOMPARE(r.code, 1);
+            QVERIFY2(r.err.contains(reason) && r.err.contains(QLatin1String("Nothing was changed")), qPrintable(r.err));
+            QCOMPARE(r.out, QString());
+            QCOMPARE(rows(), rowsBefore);
+            QCOMPARE(files(), filesBefore);
+        }
     }
 
     // Two commands choosing a new code at the same moment: the second waits for the first
@@ -687,6 +788,16 @@ private slots:
             // From the first group on: the header names the store and the time it was made.
             return html.mid(html.indexOf(QLatin1String("<h2")));
         };
+        // Every group, as both engines list it; a group without students too.
+        QCOMPARE(Admin({QStringLiteral("group"), QStringLiteral("add"), QStringLiteral("--server"), conninfo, QStringLiteral("ПО-31"),
+                        QStringLiteral("--spec"), QStringLiteral("1")}).code, 0);
+        QCOMPARE(Admin({QStringLiteral("group"), QStringLiteral("add"), local.path(), QStringLiteral("ПО-31"), QStringLiteral("--spec"),
+                        QStringLiteral("1")}).code, 0);
+        const Result groups = Admin({QStringLiteral("group"), QStringLiteral("list"), QStringLiteral("--server"), conninfo});
+        QVERIFY2(groups.code == 0, qPrintable(groups.err));
+        QVERIFY2(groups.out.contains(QStringLiteral("\tПО-31\t")) && groups.out.contains(QStringLiteral("\t0 students\n")),
+                 qPrintable(groups.out));
+        QCOMPARE(groups.out, Admin({QStringLiteral("group"), QStringLiteral("list"), local.path()}).out);
         const QString serverBody = body(onServer);
         QVERIFY(serverBody.contains(QStringLiteral("ПО-21")));
         QCOMPARE(serverBody, body(onFile));
