@@ -43,6 +43,7 @@ const QList<Command>& Commands()
         LessonAddCommand(),
         TestAddCommand(),
         LessonRemoveCommand(),
+        KeyLoadCommand(),
     };
     return commands;
 }
@@ -140,9 +141,9 @@ Args Parse(const Command& c, const QStringList& rest)
         a.positional.prepend(QString());
     if (a.positional.size() < c.arguments.size())
         throw EUsageError(AdminTool::tr("%1 is missing.").arg(c.arguments[a.positional.size()]));
-    if (a.positional.size() > c.arguments.size())
+    if (a.positional.size() > c.arguments.size() + c.optionalArguments.size())
         throw EUsageError(AdminTool::tr("\"%1\" takes no further argument \"%2\".")
-                              .arg(c.name, a.positional[c.arguments.size()]));
+                              .arg(c.name, a.positional[c.arguments.size() + c.optionalArguments.size()]));
     for (qsizetype i = c.serverReplacesDir && a.values.contains(kServerOption) ? 1 : 0; i < a.positional.size(); ++i)
         if (a.positional[i].isEmpty())
             throw EUsageError(AdminTool::tr("An empty argument was given; name a folder or a code."));

@@ -2,6 +2,8 @@
 
 #include "admin/AdminCommands.h"
 #include "command/DuplicateCodes.h"
+#include "command/TestKeys.h"
+#include "data/ServerGrading.h"
 
 #include "core/Errors.h"
 #include "data/Schema.h"
@@ -104,6 +106,17 @@ CopyReport CopyStoreToServer(const QString& dir, const QString& server)
                                  .arg(want)
                                  .arg(got));
     }
+    // The answers the workstation kept, bound to the grade rows by their row keys.
+    if (schema::HasAnswersTable(from)) {
+        const int answers = CopyRows(from, to, QLatin1String(schema::AnswersTable),
+                                     {QStringLiteral("kod_zapisi"), QStringLiteral("nomer"), QStringLiteral("wopros"),
+                                      QStringLiteral("wybor"), QStringLiteral("werno")},
+                                     QLatin1String(schema::RowKey));
+        report.tables.append({QLatin1String(schema::AnswersTable), answers});
+    }
+    const TestKeys::Outcome keys = TestKeys::LoadAll(to, dir);
+    report.keysLoaded = keys.loaded;
+    report.keysMissing = keys.missing;
     report.server = target.Commit();
     return report;
 }
@@ -120,6 +133,13 @@ int RunCopyStore(const AdminArgs& a, const AdminIo& io)
         io.Out(QStringLiteral("  %1 %2\n").arg(t.table, -12).arg(AdminTool::tr("%n rows", nullptr, t.rows), 12));
     io.Out(AdminTool::tr("Every table's row count checked; the password salt came along, so the students "
                          "keep their passwords.\n"));
+    PrintWarnings(io, report.keysMissing);
+    if (!report.keysLoaded.isEmpty())
+        io.Out(AdminTool::tr("%n answer keys loaded into the server, where students cannot read them. The otwet.txt "
+                             "files are still in %1, where they can: \"uchebnik-admin key load %1 --server CONNINFO "
+                             "--remove\" deletes them.\n",
+                             nullptr, int(report.keysLoaded.size()))
+                   .arg(Shown(a.positional[0])));
     io.Out(WriteAccess::ServerNote(Shown(QDir(a.positional[0]).absolutePath())));
     return kExitOk;
 }

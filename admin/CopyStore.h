@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class CopyStore {
     Q_DECLARE_TR_FUNCTIONS(CopyStore)
@@ -16,6 +17,8 @@ struct CopiedTable {
 struct CopyReport {
     QString server; // where the rows went, for messages
     QList<CopiedTable> tables;
+    QStringList keysLoaded;  // the otwet.txt files whose keys went to the server
+    QStringList keysMissing; // tests that got no key, one line each
 };
 
 // Copies the workstation store of `dir` into an empty server database: schema, every row

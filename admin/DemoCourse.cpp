@@ -1,5 +1,6 @@
 #include "admin/DemoCourse.h"
 #include "command/StoreFile.h"
+#include "command/TestKeys.h"
 
 #include "data/Passwords.h"
 #include "data/RtfText.h"
@@ -252,7 +253,13 @@ void CreateDemoCourse(const QString& dir, const QString& server)
         QSqlDatabase db = builder.Db();
         Fill(db);
         FillHistory(db, QDate::currentDate());
+        // The key lives on the server, where students cannot read it: not in the folder.
+        const TestKeys::Outcome keys = TestKeys::LoadAll(db, root);
+        if (!keys.missing.isEmpty())
+            throw EToolError(keys.missing.join(QLatin1Char('\n')));
         builder.Commit();
+        for (const QString& f : keys.loaded)
+            QFile::remove(f);
         return;
     }
 

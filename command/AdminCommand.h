@@ -43,6 +43,7 @@ struct AdminCommand {
     // A command that touches no file takes --server CONNINFO in place of its first
     // argument DIR (the dispatcher leaves positional[0] empty then).
     bool serverReplacesDir = false;
+    QStringList optionalArguments = {}; // positional arguments that may follow, in order
 };
 
 // --server CONNINFO: the rows of a command are on a classroom server (a libpq connection

@@ -65,7 +65,7 @@ TestKeys::Outcome TestKeys::LoadAll(QSqlDatabase& db, const QString& dir)
         const QString folder = LocalFolder(dir, t.pathF);
         try {
             schema::StoreKey(db, t.pathF, ReadFile(folder, t.pool));
-            out.loaded << Shown(QDir(folder).filePath(QStringLiteral("otwet.txt")));
+            out.loaded << QDir(folder).filePath(QStringLiteral("otwet.txt"));
         } catch (const EToolError& e) {
             out.missing << tr("test %1: %2").arg(t.pathF, e.Message());
         }

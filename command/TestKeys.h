@@ -27,7 +27,7 @@ public:
     static QList<Test> Tests(const QSqlDatabase& db);
 
     struct Outcome {
-        QStringList loaded;  // key files loaded, as shown
+        QStringList loaded;  // key files loaded (local paths)
         QStringList missing; // why a test got no key, one line each
     };
     // Loads the key of every test of the server store `db` from DIR's otwet.txt files,

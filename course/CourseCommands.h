@@ -15,3 +15,4 @@ AdminCommand KindAddCommand();
 AdminCommand LessonAddCommand();
 AdminCommand TestAddCommand();
 AdminCommand LessonRemoveCommand();
+AdminCommand KeyLoadCommand();

@@ -5,6 +5,8 @@
 #include "course/CourseBuild.h"
 #include "course/CourseCheck.h"
 #include "course/CopySource.h"
+#include "command/TestKeys.h"
+#include "data/ServerGrading.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +27,7 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
         throw EToolError(CourseBuild::tr("\"%1\" is not a folder of question pages. Nothing was changed").arg(Shown(a.positional[1])));
 
     CommandStore s(a);
+    const bool server = db::EngineOf(s.Db()) == db::Engine::Server;
     QSqlDatabase db = s.Db();
     const Topic topic = RequireTopic(db, tema);
     const QString kind = RequireKind(db, kTest);
@@ -56,6 +59,9 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
         QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString f = it.next();
+            // On a classroom server the key is loaded there, where students cannot read it.
+            if (server && QDir(folder).relativeFilePath(f) == QLatin1String("otwet.txt"))
+                continue;
             CopySource::Require(f, folder, s.dir);
             p.copies.append({f, QDir(target).filePath(QDir(folder).relativeFilePath(f))});
         }
@@ -63,9 +69,12 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
         p.pathF = CoursePath(QString::number(topic.discipline) + QLatin1Char('/') + QFileInfo(folder).fileName());
     }
     RequireCheckPasses(folder, kTest, pages, io);
+    const QStringList key = server ? TestKeys::ReadFile(folder, pages) : QStringList();
     qint64 nn = 0;
     const int copied = CopyAndInsert(p, db, [&] {
         nn = NextLesson(db);
+        if (server)
+            schema::StoreKey(db, p.pathF, key);
         RequireOwnListText(db, topic, kTest, kind, StoreArgument(a)); // again under the lock
         Run(db, QStringLiteral("INSERT INTO urok (nn, n_uroka, kod_tema, kod_disz, wid, path_f, kol_wo) "
                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
@@ -74,6 +83,13 @@ int RunTestAdd(const AdminArgs& a, const AdminIo& io)
     if (copied > 0)
         io.Out(CourseBuild::tr("Copied %n file(s) into %1.\n", nullptr, copied).arg(Shown(DisciplineFolder(s.dir, topic.discipline))));
     io.Out(CourseBuild::tr("Added %1 with %n questions.\n", nullptr, pages).arg(LessonLine(nn, topic, kind, p.pathF)));
+    if (server && inside.isEmpty())
+        io.Out(CourseBuild::tr("The answer key went to the server, not into the course folder: students cannot read it "
+                               "there.\n"));
+    else if (server)
+        io.Warn(CourseBuild::tr("the answer key is loaded into the server, but %1 is still in the course folder, where "
+                                "students can read it; \"uchebnik-admin key load\" with --remove deletes it")
+                    .arg(Shown(QDir(folder).filePath(QStringLiteral("otwet.txt")))));
     return kExitOk;
 }
 

@@ -1,4 +1,6 @@
 #include "legacy/LegacyImport.h"
+
+#include "command/TestKeys.h"
 #include "command/ListTexts.h"
 
 #include "core/Paths.h"
@@ -443,6 +445,18 @@ ImportReport ImportCourse(const QString& src, const QString& dir, const ImportOp
                                                     nullptr, missing)
                                        .arg(Shown(src));
         }
+    }
+    // On a classroom server the keys go where students cannot read them.
+    if (store.IsServer()) {
+        QSqlDatabase db = store.Db();
+        const TestKeys::Outcome keys = TestKeys::LoadAll(db, src);
+        report.warnings << keys.missing;
+        if (!keys.loaded.isEmpty())
+            report.warnings << LegacyImport::tr("%n answer keys were loaded into the server; their otwet.txt files are "
+                                                "still in \"%1\", where students can read them: \"uchebnik-admin key "
+                                                "load\" with --remove deletes them.",
+                                                nullptr, int(keys.loaded.size()))
+                                   .arg(Shown(src));
     }
     report.storePath = store.Commit();
     return report;
