@@ -521,10 +521,9 @@ void AdminCliTest::theProgramItself()
     QCOMPARE(code, 2);
 }
 
-int RunAdminCliTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeAdminCliTests()
 {
-    AdminCliTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<AdminCliTest>();
 }
 
 #include "AdminCliTest.moc"

@@ -374,10 +374,9 @@ void ImportTest::refusesValuesOfTheWrongKind()
     QVERIFY(!QFileInfo::exists(StoreFileOf(out.path())));
 }
 
-int RunImportTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeImportTests()
 {
-    ImportTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<ImportTest>();
 }
 
 #include "ImportTest.moc"
