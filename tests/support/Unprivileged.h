@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +23,10 @@ void MakeReadOnly(const QStringList& paths);
 // Gives the write rights back (for clean-up).
 void MakeWritable(const QStringList& paths);
 
-// Runs `program` with `args` as that account, waits up to 60 s.
-Result Run(const QString& program, const QStringList& args);
+// Runs `program` with `args` as that account, waits up to 60 s. As root the program runs
+// from a copy in a temporary folder nobody may enter (with the catalogues beside it), so
+// that it runs from a build tree in any folder, also one only root may enter.
+Result Run(const QString& program, const QStringList& args,
+           const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment());
 
 } // namespace unprivileged
