@@ -324,7 +324,7 @@ void AdminCliTest::passwordFromATerminalIsNotEchoed()
     try {
         password = ReadNewPassword(io);
     } catch (const Exception& e) {
-        QWARN(qPrintable(e.Message()));
+        qWarning("%s", qPrintable(e.Message()));
     }
     typist.join();
     QVERIFY(typed);
