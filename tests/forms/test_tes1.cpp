@@ -58,7 +58,6 @@ class TestTes1 : public QObject {
 
     std::unique_ptr<CourseFixture> f;
     std::unique_ptr<TextbookHarness> h;
-    QStringList demoKey;
 
     QRadioButton* radio(int k) const
     {
