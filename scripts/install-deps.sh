@@ -12,7 +12,7 @@ PKGS=(
   postgresql postgresql-client
   libuchardet-dev libxml2-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
+  dpkg-dev fakeroot file lintian devscripts desktop-file-utils appstream man-db
   chromium poppler-utils clang clang-14 libclang-rt-14-dev ccache
 )
 missing=()
