@@ -33,10 +33,11 @@ test: CMAKE_ARGS += -DUCHEBNIK_WERROR=ON
 test: build clang-build
 	@scripts/test.sh $(BUILD)
 
-# Unoptimised and without debug information: it only has to compile and link.
+# Unoptimised, without debug information and hardening (fortify needs the optimiser): it
+# only has to compile and link.
 clang-build: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG=-O0 \
-	  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DUCHEBNIK_WERROR=ON > $(CLANG_BUILD).configure.log 2>&1 \
+	  -DCMAKE_CXX_FLAGS_DEBUG=-O0 -DUCHEBNIK_HARDENING=OFF -DUCHEBNIK_WERROR=ON > $(CLANG_BUILD).configure.log 2>&1 \
 	  || (cat $(CLANG_BUILD).configure.log; exit 1)
 	@echo "Building with clang in $(CLANG_BUILD)"
 	@cmake --build $(CLANG_BUILD) -j $(JOBS) > $(CLANG_BUILD).build.log 2>&1 \
