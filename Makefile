@@ -48,9 +48,10 @@ package: build
 	@cmake --build $(BUILD) --target package
 
 # The parsers of outside input under libFuzzer with ASan and UBSan (clang); see scripts/fuzz.sh.
+# Without the fortified libc calls, which would go round the sanitizers.
 fuzz: deps
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DUCHEBNIK_FUZZ=ON \
-	  -DBUILD_TESTING=OFF -DUCHEBNIK_BENCHMARKS=OFF > $(FUZZ_BUILD).configure.log 2>&1 \
+	  -DBUILD_TESTING=OFF -DUCHEBNIK_BENCHMARKS=OFF -DUCHEBNIK_HARDENING=OFF > $(FUZZ_BUILD).configure.log 2>&1 \
 	  || (cat $(FUZZ_BUILD).configure.log; exit 1)
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
