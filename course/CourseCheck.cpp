@@ -37,7 +37,6 @@ using Severity = CheckProblem::Severity;
 
 constexpr int kVideo = 5;
 constexpr int kAudio = 6;
-constexpr int kReference = 3;
 constexpr int kTest = 8;
 
 // Adds problems that share the lesson's number, place and path.

@@ -115,12 +115,6 @@ QString TStrings::Text() const
     return lines_.join(QLatin1Char('\n'));
 }
 
-void TStrings::SetLines(const QStringList& lines)
-{
-    lines_ = lines;
-    emit changed();
-}
-
 // ---------------------------------------------------------------------------------------
 // TDataSet
 

@@ -12,8 +12,8 @@ PKGS=(
   postgresql postgresql-client
   libuchardet-dev libxml2-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
-  chromium poppler-utils clang libclang-rt-14-dev ccache
+  dpkg-dev fakeroot file lintian devscripts desktop-file-utils appstream man-db
+  chromium poppler-utils clang clang-14 libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PKGS[@]}"; do

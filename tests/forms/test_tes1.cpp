@@ -63,7 +63,6 @@ class TestTes1 : public QObject {
     std::unique_ptr<CourseFixture> f;
     std::unique_ptr<TextbookHarness> h;
     std::unique_ptr<FifoRelease> fifoKey;
-    QStringList demoKey;
 
     QRadioButton* radio(int k) const
     {

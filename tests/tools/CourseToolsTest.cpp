@@ -5,6 +5,7 @@
 #include "tests/tools/CheckLines.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/ProgramLanguage.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/viewers/MediaFiles.h"
 #include "admin/AdminTool.h"
 #include "course/MediaProbe.h"
@@ -866,16 +867,13 @@ void CourseToolsTest::aFailingCopyLeavesStoreAndFolderAsTheyWere()
         chmod.start(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), tmp.filePath(QStringLiteral("src"))});
         QVERIFY(chmod.waitForFinished() && chmod.exitCode() == 0);
         QVERIFY(QFile::setPermissions(src + QStringLiteral("/zametki/zakryto.txt"), QFileDevice::Permissions()));
-        QProcess p;
         QProcessEnvironment env = EnvironmentInLanguage(QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                            QStringLiteral(UC_ADMIN_PROGRAM), QStringLiteral("test"), QStringLiteral("add"), dir,
-                                            QStringLiteral("--topic"), QStringLiteral("1"), src});
-        QVERIFY(p.waitForFinished(60000));
-        code = p.exitCode();
-        err = QString::fromUtf8(p.readAllStandardError());
+        const unprivileged::Result r = unprivileged::Run(
+            QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("test"), QStringLiteral("add"), dir, QStringLiteral("--topic"),
+                                               QStringLiteral("1"), src}, env);
+        code = r.code;
+        err = QString::fromUtf8(r.err);
     } else {
         const AdminResult r = RunAdmin({"test", "add", dir, "--topic", "1", src});
         code = r.code;

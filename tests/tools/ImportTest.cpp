@@ -392,10 +392,9 @@ void ImportTest::namesRowsTheListsNeverOpen()
         QVERIFY2(warnings.contains(w), qPrintable(warnings));
 }
 
-int RunImportTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeImportTests()
 {
-    ImportTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<ImportTest>();
 }
 
 #include "ImportTest.moc"
