@@ -10,6 +10,8 @@
 #include "course/PageScan.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
+#include "command/CourseFileText.h"
+#include "core/CourseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +112,13 @@ QString RefWhat(const QString& what)
 void CheckPage(const QString& local, const QString& prefix, const Sink& sink)
 {
     const PageScan scan = ScanPage(local);
+    if (scan.tooLarge) {
+        sink.Add(Severity::Error, "page-too-large",
+                 prefix + CourseCheck::tr("the page is larger than %1: the check does not read it, and a page that "
+                                          "large hardly opens in the textbook")
+                              .arg(CourseFileText::Size(kMaxPageBytes)));
+        return;
+    }
     if (!scan.read) {
         sink.Add(Severity::Error, "page-unreadable", prefix + CourseCheck::tr("the page cannot be read: %1").arg(scan.readError));
         return;
@@ -239,18 +248,17 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
         sink.Add(Severity::Warning, "test-key-case",
                  CourseCheck::tr("the answer key is found only as \"%1\" when letter case is ignored")
                      .arg(QFileInfo(key.local).fileName()));
-    QFile f(key.local);
-    if (!f.open(QIODevice::ReadOnly) || QFileInfo(key.local).isDir()) {
-        sink.Add(Severity::Error, "test-key-unreadable",
-                 CourseCheck::tr("the answer key \"%1\" cannot be read: %2")
-                     .arg(QFileInfo(key.local).fileName(), QFileInfo(key.local).isDir() ? CourseCheck::tr("it is a folder")
-                                                                                        : f.errorString()));
-        return;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        sink.Add(Severity::Error, "test-key-unreadable",
-                 CourseCheck::tr("the answer key \"%1\" cannot be read: %2").arg(QFileInfo(key.local).fileName(), f.errorString()));
+    QByteArray bytes;
+    try {
+        bytes = coursefile::Read(key.local, kKeyMaxBytes, QStringLiteral("the answer key")).bytes;
+    } catch (const ECourseFileError& e) {
+        const bool large = e.Why() == ECourseFileError::Fault::TooLarge;
+        sink.Add(Severity::Error, large ? "test-key-too-large" : "test-key-unreadable",
+                 large ? CourseCheck::tr("the answer key \"%1\" is larger than %2: the test window reads no more "
+                                         "than that, and the check does not read it")
+                             .arg(QFileInfo(key.local).fileName(), CourseFileText::Size(kKeyMaxBytes))
+                       : CourseCheck::tr("the answer key \"%1\" cannot be read: %2")
+                             .arg(QFileInfo(key.local).fileName(), CourseFileText::Why(e, kKeyMaxBytes)));
         return;
     }
     const QStringList lines = KeyLines(bytes);
@@ -282,6 +290,18 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
                      .arg(Ranges(longLines)));
 }
 
+// A lesson file of no kind the check reads: opened by the rule for course files, so a
+// FIFO or a device is named and never waited for; nothing is read.
+void CheckReadable(const QString& local, const Sink& sink)
+{
+    try {
+        coursefile::Head(local, 0, QStringLiteral("the file"));
+    } catch (const ECourseFileError& e) {
+        sink.Add(Severity::Error, "lesson-file-unreadable",
+                 CourseCheck::tr("the file cannot be read: %1").arg(CourseFileText::Why(e, 0)));
+    }
+}
+
 int KindOf(const QVariant& wid)
 {
     bool ok = false;
@@ -311,8 +331,8 @@ void CheckTarget(const QString& local, const QVariant& widValue, const QVariant&
         CheckMedium(local, wid, probe, sink);
     else if (IsPageFile(local))
         CheckPage(local, QString(), sink);
-    else if (!QFile(local).open(QIODevice::ReadOnly))
-        sink.Add(Severity::Error, "lesson-file-unreadable", CourseCheck::tr("the file cannot be read"));
+    else
+        CheckReadable(local, sink);
 }
 
 struct LessonRow {

@@ -1255,10 +1255,6 @@ Example: uchebnik-admin group list /srv/course
         <translation>файл ответов &quot;%1&quot; не удаётся прочитать: %2</translation>
     </message>
     <message>
-        <source>it is a folder</source>
-        <translation>это папка</translation>
-    </message>
-    <message>
         <source>key lines longer than %1 characters may wrap in the test window&apos;s key memo and shift the answers after them: lines %2</source>
         <translation>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</translation>
     </message>
@@ -1269,10 +1265,6 @@ Example: uchebnik-admin group list /srv/course
     <message>
         <source>it names a folder, not a file</source>
         <translation>он ссылается на папку, а не на файл</translation>
-    </message>
-    <message>
-        <source>the file cannot be read</source>
-        <translation>файл не удаётся прочитать</translation>
     </message>
     <message>
         <source>the lesson has no topic (kod_tema is empty): no lesson list shows it</source>
@@ -1569,6 +1561,61 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>%1; %2</source>
         <translation>%1; %2</translation>
+    </message>
+    <message>
+        <source>the page is larger than %1: the check does not read it, and a page that large hardly opens in the textbook</source>
+        <translation>страница больше %1: проверка её не читает, а такую большую страницу учебник едва ли откроет</translation>
+    </message>
+    <message>
+        <source>the answer key &quot;%1&quot; is larger than %2: the test window reads no more than that, and the check does not read it</source>
+        <translation>файл ответов &quot;%1&quot; больше %2: окно теста читает не больше этого, а проверка его не читает</translation>
+    </message>
+    <message>
+        <source>the file cannot be read: %1</source>
+        <translation>файл не удаётся прочитать: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CourseFileText</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a regular file</source>
+        <translation>это папка, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a FIFO, not a regular file</source>
+        <translation>это именованный канал (FIFO), а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>это устройство, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>это сокет, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 МиБ</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 КиБ</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>его размер больше %1</translation>
     </message>
 </context>
 <context>
@@ -2052,6 +2099,10 @@ GStreamer (параллельно, с запоминанием по пути, р
         <source>the reader stopped early (exit code %1)</source>
         <translation>процесс чтения завершился раньше времени (код завершения %1)</translation>
     </message>
+    <message>
+        <source>Table &quot;%1&quot; declares %2 of data in its header, more than the %3 a course table may have; the table is probably damaged.</source>
+        <translation>Таблица &quot;%1&quot; объявляет в заголовке %2 данных, больше допустимых для таблицы курса %3; таблица, вероятно, повреждена.</translation>
+    </message>
 </context>
 <context>
     <name>ListTexts</name>
@@ -2086,10 +2137,6 @@ GStreamer (параллельно, с запоминанием по пути, р
 <context>
     <name>MediaProbe</name>
     <message>
-        <source>not a medium</source>
-        <translation>не медиафайл</translation>
-    </message>
-    <message>
         <source>a GStreamer plug-in is missing: %1</source>
         <translation>нет модуля GStreamer: %1</translation>
     </message>
@@ -2098,16 +2145,24 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>нет ответа за %1 с</translation>
     </message>
     <message>
+        <source>no such file</source>
+        <translation>такого файла нет</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>не обычный файл</translation>
+    </message>
+    <message>
+        <source>not a medium</source>
+        <translation>не медиафайл</translation>
+    </message>
+    <message>
         <source>cannot be decoded</source>
         <translation>не удаётся декодировать</translation>
     </message>
     <message>
         <source>it holds neither sound nor picture</source>
         <translation>в нём нет ни звука, ни изображения</translation>
-    </message>
-    <message>
-        <source>no such file</source>
-        <translation>такого файла нет</translation>
     </message>
 </context>
 <context>

@@ -88,18 +88,21 @@ leaks=$(for f in "$WORK/root/usr/bin/"* "$WORK/root/usr/lib/$MULTIARCH/uchebnik/
 check "no build or source path in the binaries${leaks:+: $leaks}" [ -z "$leaks" ]
 
 # Hardened and stripped as Debian's own packages are. Control-flow protection is left out:
-# Debian 12 builds its packages without it. The textbook's only fortifiable calls are the
-# memcpy and memmove of Qt's containers, whose sizes no compiler knows, so hardening-check
-# finds nothing protected in it (as in Debian's own lrelease): its compile line is read instead.
+# Debian 12 builds its packages without it. The textbook's and the page engine's only
+# fortifiable calls are memcpy and memmove of Qt's containers and the read and poll of the
+# course-file and server code, on buffers whose sizes are known only when they run, so
+# hardening-check finds nothing protected in them (as in Debian's own lrelease): their
+# compile line is read instead.
+NO_FORTIFIABLE="/usr/bin/uchebnik /usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so"
 ELVES=("$WORK/root/usr/bin/uchebnik" "$WORK/root/usr/bin/uchebnik-admin"
        "$WORK/root/usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so" "$WORK/root/usr/lib/$MULTIARCH/uchebnik/libuc_mediaengine.so")
 for f in "${ELVES[@]}"; do
   name=${f#"$WORK/root"}
-  if [ "$name" = /usr/bin/uchebnik ]; then
+  if [[ " $NO_FORTIFIABLE " == *" $name "* ]]; then
     unprotected=$(hardening-check -v --nocfprotection "$f" | sed -n 's/^\tunprotected: //p' | sort | paste -sd ' ')
+    others=$(printf '%s\n' $unprotected | grep -vxE 'memcpy|memmove|poll|read' | paste -sd ' ')
     check "hardening-check $name (fortify aside; unprotected: $unprotected)" \
-      bash -c "hardening-check --nocfprotection --nofortify '$f' >/dev/null && [ '$unprotected' = 'memcpy memmove' ]"
-    check "the textbook is compiled with _FORTIFY_SOURCE" grep -q -- '-D_FORTIFY_SOURCE=2' "$BUILD/app/CMakeFiles/uchebnik.dir/flags.make"
+      bash -c "hardening-check --nocfprotection --nofortify '$f' >/dev/null && [ -z '$others' ]"
   else
     hardening-check --nocfprotection "$f" >"$WORK/hardening.log" 2>&1; rc=$?
     [ "$rc" -eq 0 ] || cat "$WORK/hardening.log"
@@ -112,7 +115,12 @@ done
 lintian --fail-on error -I --pedantic "$DEB" >"$WORK/lintian.log" 2>&1; rc=$?
 grep -v 'running with root privileges' "$WORK/lintian.log"
 check "lintian --fail-on error" [ "$rc" -eq 0 ]
-tags=$(grep -E 'hardening-|binary-has-unneeded-section' "$WORK/lintian.log")
+for flags in "$BUILD/app/CMakeFiles/uchebnik.dir/flags.make" "$BUILD/viewers/CMakeFiles/uc_pageengine.dir/flags.make"; do
+  check "compiled with _FORTIFY_SOURCE: ${flags#"$BUILD/"}" grep -q -- '-D_FORTIFY_SOURCE=2' "$flags"
+done
+# hardening-no-fortify-functions of those two files only: see above.
+tags=$(grep -E 'hardening-|binary-has-unneeded-section' "$WORK/lintian.log" \
+       | grep -vE "hardening-no-fortify-functions \[usr/(bin/uchebnik|lib/$MULTIARCH/uchebnik/libuc_pageengine\.so)\]")
 check "lintian -I --pedantic finds no hardening or unneeded-section tag${tags:+: $tags}" [ -z "$tags" ]
 
 # 5. Installed.

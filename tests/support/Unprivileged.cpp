@@ -88,6 +88,10 @@ Result Run(const QString& program, const QStringList& args, const QProcessEnviro
                 CopyTo(catalogues.filePath(qm), reach.filePath(QStringLiteral("translations/") + qm));
             QFile::setPermissions(reach.filePath(QStringLiteral("translations")), Open);
         }
+        // The page and media engines are found beside the program.
+        for (const QString& module : QDir(from.absolutePath()).entryList({QStringLiteral("libuc_*engine.so")}, QDir::Files)) {
+            CopyTo(from.absoluteDir().filePath(module), reach.filePath(module));
+        }
         Passable(copy);
         QFile::setPermissions(reach.path(), Open);
         p.setWorkingDirectory(reach.path());
