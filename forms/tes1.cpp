@@ -10,6 +10,7 @@
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "forms/AnswerKey.h"
+#include "forms/TestKeys.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "viewers/WebBrowser.h"
@@ -178,6 +179,8 @@ Ttes::Ttes()
 
     OnActivate = [this] { FormActivate(this); };
     OnClose = [this](TCloseAction& a) { FormClose(this, a); };
+
+    new TTestKeys(this);
 }
 
 Ttes::~Ttes()

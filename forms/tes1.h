@@ -61,6 +61,10 @@ public:
     // The labels of the number strip, indexed 1 to 25 (entry 0 unused).
     QLabel* NumberLabels[26] = {};
 
+    // True while a grade waits to be saved: the letter keys and the Ctrl moves of the
+    // keyboard (TTestKeys) then do nothing.
+    bool GradeUnsaved = false;
+
     void FormActivate(QObject* Sender);
     void FormClose(QObject* Sender, TCloseAction& Action);
     void Label1Click(QObject* Sender);
