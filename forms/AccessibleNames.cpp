@@ -18,6 +18,8 @@
 #include "widgets/DBRichEdit.h"
 #include "widgets/DBNavigator.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -30,6 +32,18 @@
 #include <QToolButton>
 
 namespace {
+
+// The answer key lives in a hidden text box; a screen reader reads hidden widgets too, so
+// the key is offered as a plain widget without its text.
+const char* const KeepTextFromReaders = "ucKeepTextFromReaders";
+
+QAccessibleInterface* WithoutText(const QString&, QObject* o)
+{
+    if (!o || !o->isWidgetType() || !o->property(KeepTextFromReaders).toBool())
+        return nullptr;
+    return new QAccessibleWidget(static_cast<QWidget*>(o), QAccessible::Client);
+}
+
 
 void Name(QWidget* w, const QString& name, const QString& description = {})
 {
@@ -75,6 +89,10 @@ void NameTest(Ttes* f)
                                     f->RadioButton5};
     for (int k = 0; k < 5; ++k)
         Name(radios[k], QString::fromLatin1(letters[k]));
+    f->Memo1->setProperty(KeepTextFromReaders, true);
+    // One made already (a reader listening since start-up) is made again without text.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(f->Memo1); made && made->textInterface())
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
     Name(f->Memo1, QStringLiteral("Ключ"));
     // Label5 keeps no name of its own: its text is its name, and each new grade is
     // announced by the name-changed event a label sends when its text changes.
@@ -113,6 +131,9 @@ void NameBoard(TForm66* f)
 
 void NameControls()
 {
+    // After the application's own factory: the factory installed last is asked first.
+    static const bool factory = (QAccessible::installFactory(WithoutText), true);
+    Q_UNUSED(factory);
     if (Form2)
         NameSignIn(Form2);
     if (Form1)

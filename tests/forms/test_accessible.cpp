@@ -19,6 +19,7 @@
 #include <QAccessible>
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -118,6 +119,16 @@ private slots:
         QFETCH(QWidget*, control);
         QFETCH(QString, name);
         QCOMPARE(nameOf(control), name);
+    }
+
+    // The answer key, in its hidden text box, is not offered to a reader.
+    void keyNotReadOut()
+    {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(tes->Memo1);
+        QVERIFY(a);
+        QVERIFY(!a->textInterface());
+        QVERIFY(!a->text(QAccessible::Value).contains(QLatin1Char('A')));
+        QVERIFY(a->state().invisible);
     }
 
     // The states follow the colours: after set-up slot 1 is current, the others without
