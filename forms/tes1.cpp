@@ -13,6 +13,7 @@
 #include "forms/TestKeys.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "viewers/PageZoom.h"
 #include "viewers/WebBrowser.h"
 
 #include <QFile>
@@ -133,6 +134,7 @@ Ttes::Ttes()
     SetAlign(Label5, TAlign::alClient);
 
     WebBrowser1 = new TWebBrowser(c);
+    new TPageZoom(WebBrowser1);
     WebBrowser1->setGeometry(432, 264, 497, 0);
 
     Panel1 = new TPanel(c);
