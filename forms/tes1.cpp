@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/Paths.h"
+#include "core/SystemLocale.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
@@ -39,7 +40,7 @@ std::optional<QLocale> gradeLocale;
 
 QLocale GradeLocale()
 {
-    return gradeLocale ? *gradeLocale : QLocale::system();
+    return gradeLocale ? *gradeLocale : SystemLocale();
 }
 
 void SetGradeLocale(const QLocale& locale)

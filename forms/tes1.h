@@ -29,7 +29,7 @@ struct TAnswerRec {
 // (right in Question, wrong in Choice).
 extern TAnswerRec Answers[26];
 
-// The locale whose decimal separator the grade is written with: the system's unless
+// The locale whose decimal separator the grade is written with: SystemLocale() unless
 // overridden (tests run both a decimal-comma and a decimal-point locale).
 QLocale GradeLocale();
 void SetGradeLocale(const QLocale& locale);
