@@ -98,11 +98,16 @@ class TestTestByKeys : public QObject {
         Form1->Query2->Open();
         Form1->DBLookupComboBox3->Pick(0);
         QVERIFY(QTest::qWaitFor([] { return tes->isVisible() && !tes->Panel2->isHidden(); }, 5000));
-        for (int i = 1; i <= 25; ++i)
-            Answers[i].Question = i;
         QVERIFY(QTest::qWaitFor([] { return WmSession::activeWindow() == idOf(tes); }, 5000));
         QVERIFY(QTest::qWaitFor([] { return tes->WebBrowser1->View() != nullptr; }, 10000));
+        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == tes; }, 5000));
+        // The questions are fixed once the window manager's activation has come through.
+        for (int i = 1; i <= 25; ++i)
+            Answers[i].Question = i;
+        strip = tes->NumberLabels[1];
     }
+    // The strip of the test begun by startTest(): a new set-up would make a new one.
+    QLabel* strip = nullptr;
     QVariantList lastRow()
     {
         const auto rows = f->rows(
@@ -196,6 +201,7 @@ private slots:
             (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000);
         }
         QCOMPARE(QApplication::focusWidget(), tes->Button2);
+        QCOMPARE(tes->NumberLabels[1], strip); // one test all along
         QVERIFY(tes->Button2->hasFocus());
         QVERIFY(!tes->Panel2->isHidden());
         QVERIFY(h->boxes().texts(RecordingMessageBoxes::Kind::Confirm).isEmpty());
@@ -223,6 +229,7 @@ private slots:
                 QTest::mouseClick(radio(Plan(i)), Qt::LeftButton);
         }
         h->boxes().answers = {true};
+        QCOMPARE(tes->NumberLabels[1], strip);
         QTest::mouseClick(tes->Button2, Qt::LeftButton);
         QVERIFY(tes->Panel2->isHidden());
         QCOMPARE(tes->Label5->text(), byKeys);
