@@ -13,7 +13,9 @@
 #include "viewers/WebBrowser.h"
 #include "widgets/DBLookupComboBox.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -100,14 +102,28 @@ class TestTestByKeys : public QObject {
         QVERIFY(QTest::qWaitFor([] { return tes->isVisible() && !tes->Panel2->isHidden(); }, 5000));
         QVERIFY(QTest::qWaitFor([] { return WmSession::activeWindow() == idOf(tes); }, 5000));
         QVERIFY(QTest::qWaitFor([] { return tes->WebBrowser1->View() != nullptr; }, 10000));
-        QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == tes; }, 5000));
-        // The questions are fixed once the window manager's activation has come through.
+        // On a loaded machine the window manager's focus may come back to the course
+        // window once more after the test window came up, and the return is a new set-up:
+        // the questions are fixed once the test window has kept the focus and its strip
+        // for a while.
+        QElapsedTimer steady;
+        steady.start();
+        QPointer<QLabel> seen = tes->NumberLabels[1];
+        QVERIFY(QTest::qWaitFor([&] {
+            const bool same = QApplication::activeWindow() == tes && WmSession::activeWindow() == idOf(tes)
+                              && seen == tes->NumberLabels[1];
+            if (!same) {
+                seen = tes->NumberLabels[1];
+                steady.restart();
+            }
+            return same && steady.elapsed() > 500;
+        }, 15000));
         for (int i = 1; i <= 25; ++i)
             Answers[i].Question = i;
         strip = tes->NumberLabels[1];
     }
     // The strip of the test begun by startTest(): a new set-up would make a new one.
-    QLabel* strip = nullptr;
+    QPointer<QLabel> strip;
     QVariantList lastRow()
     {
         const auto rows = f->rows(
@@ -201,7 +217,7 @@ private slots:
             (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000);
         }
         QCOMPARE(QApplication::focusWidget(), tes->Button2);
-        QCOMPARE(tes->NumberLabels[1], strip); // one test all along
+        QVERIFY2(strip && tes->NumberLabels[1] == strip, "one test all along");
         QVERIFY(tes->Button2->hasFocus());
         QVERIFY(!tes->Panel2->isHidden());
         QVERIFY(h->boxes().texts(RecordingMessageBoxes::Kind::Confirm).isEmpty());
@@ -229,7 +245,7 @@ private slots:
                 QTest::mouseClick(radio(Plan(i)), Qt::LeftButton);
         }
         h->boxes().answers = {true};
-        QCOMPARE(tes->NumberLabels[1], strip);
+        QVERIFY2(strip && tes->NumberLabels[1] == strip, "one test all along");
         QTest::mouseClick(tes->Button2, Qt::LeftButton);
         QVERIFY(tes->Panel2->isHidden());
         QCOMPARE(tes->Label5->text(), byKeys);
