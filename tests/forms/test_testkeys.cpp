@@ -97,6 +97,8 @@ private slots:
         tes->Show();
         QCoreApplication::processEvents();
         QVERIFY(!tes->Panel2->isHidden());
+        // The keyboard's window: focus is the application's only in the active window.
+        QVERIFY(QTest::qWaitForWindowActive(tes));
         QCOMPARE(CurrentQuestion, 1);
         h->boxes().clear();
     }
@@ -229,6 +231,9 @@ private slots:
     {
         for (int i = 1; i <= 25; ++i)
             QCOMPARE(tes->NumberLabels[i]->focusPolicy(), Qt::TabFocus);
+        // A click gives no focus (the look of a click stays as it was).
+        QTest::mouseClick(tes->NumberLabels[2], Qt::LeftButton);
+        QVERIFY(!tes->NumberLabels[2]->hasFocus());
         tes->NumberLabels[1]->setFocus(Qt::TabFocusReason);
         QCOMPARE(tes->focusWidget(), tes->NumberLabels[1]);
         for (int i = 2; i <= 25; ++i) {
@@ -237,7 +242,7 @@ private slots:
         }
         QTest::keyClick(tes->NumberLabels[25], Qt::Key_Space);
         QCOMPARE(CurrentQuestion, 25);
-        QCOMPARE(FontColor(tes->NumberLabels[1]), Red);
+        QCOMPARE(FontColor(tes->NumberLabels[2]), Red);
         tes->NumberLabels[4]->setFocus(Qt::BacktabFocusReason);
         QTest::keyClick(tes->NumberLabels[4], Qt::Key_Return);
         QCOMPARE(CurrentQuestion, 4);

@@ -121,6 +121,7 @@ class TestTestByKeys : public QObject {
         for (int i = 1; i <= 25; ++i)
             Answers[i].Question = i;
         strip = tes->NumberLabels[1];
+        h->boxes().clear();
     }
     // The strip of the test begun by startTest(): a new set-up would make a new one.
     QPointer<QLabel> strip;
@@ -160,6 +161,7 @@ private slots:
             keyFile += "\r\n";
         }
         f->writeFile(QStringLiteral("tests/t/otwet.txt"), keyFile);
+        f->writeFile(QStringLiteral("tests/t/field.htm"), "<html><meta charset=utf-8><body><input id=f type=text></body></html>");
         h = std::make_unique<TextbookHarness>();
         QVERIFY(h->created());
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
@@ -184,9 +186,53 @@ private slots:
         Form1->Show();
     }
 
+    // Inside an editable field of a page the keys are the field's: the letter is typed
+    // there, and neither a letter nor a Ctrl move reaches the test.
+    void editableFieldKeepsItsKeys()
+    {
+        startTest();
+        QWebEngineView* view = tes->WebBrowser1->View();
+        bool loaded = false;
+        const auto c = connect(view, &QWebEngineView::loadFinished, this, [&](bool ok) { loaded = ok; });
+        tes->WebBrowser1->Navigate(f->contentRoot() + QStringLiteral("\\tests\\t\\field.htm"));
+        QVERIFY(QTest::qWaitFor([&] { return loaded; }, 15000));
+        disconnect(c);
+        view->setFocus(Qt::OtherFocusReason);
+        view->page()->runJavaScript(QStringLiteral("document.getElementById('f').focus()"));
+        QVERIFY(QTest::qWaitFor([] {
+            QWidget* w = QApplication::focusWidget();
+            return w && w->testAttribute(Qt::WA_InputMethodEnabled) && w->inputMethodQuery(Qt::ImEnabled).toBool();
+        }, 10000));
+        QVERIFY(key(QStringLiteral("Cyrillic_ve")));
+        QVERIFY(key(QStringLiteral("2")));
+        QVERIFY(key(QStringLiteral("ctrl+Right")));
+        QVERIFY(key(QStringLiteral("Cyrillic_a")));
+        QString value;
+        QVERIFY2(QTest::qWaitFor([&] {
+            bool done = false;
+            view->page()->runJavaScript(QStringLiteral("document.getElementById('f').value"), [&](const QVariant& v) {
+                value = v.toString();
+                done = true;
+            });
+            return QTest::qWaitFor([&] { return done; }, 5000) && value == QStringLiteral("в2а");
+        }, 10000), qPrintable(value));
+        QCOMPARE(checkedLetter(), 0);
+        QCOMPARE(CurrentQuestion, 1);
+        // Out of the field the letters are the test's again (and the engine forgets the
+        // field: it would otherwise still report it on the next page of this view).
+        view->page()->runJavaScript(QStringLiteral("document.activeElement.blur()"));
+        QVERIFY(QTest::qWaitFor([] {
+            QWidget* w = QApplication::focusWidget();
+            return w && !(w->testAttribute(Qt::WA_InputMethodEnabled) && w->inputMethodQuery(Qt::ImEnabled).toBool());
+        }, 10000));
+        QVERIFY(key(QStringLiteral("Cyrillic_ve")));
+        QVERIFY(QTest::qWaitFor([] { return checkedLetter() == 4; }, 3000));
+    }
+
     // The whole test by keyboard, then the same by mouse: the same grade and journal row.
     void wholeTestByKeyboardEqualsMouse()
     {
+        const int rowsBefore = f->count(QStringLiteral("jurnal"));
         startTest();
         tes->WebBrowser1->View()->setFocus(Qt::OtherFocusReason);
         QVERIFY(QTest::qWaitFor(focusInPage, 3000));
@@ -212,9 +258,9 @@ private slots:
         QCoreApplication::processEvents();
         h->boxes().answers = {true};
         for (int tabs = 0; tabs < 60 && QApplication::focusWidget() != tes->Button2; ++tabs) {
-            QWidget* before = QApplication::focusWidget();
+            QWidget* was = QApplication::focusWidget();
             QVERIFY(key(QStringLiteral("Tab")));
-            (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != before; }, 2000);
+            (void)QTest::qWaitFor([&] { return QApplication::focusWidget() != was; }, 2000);
         }
         QCOMPARE(QApplication::focusWidget(), tes->Button2);
         QVERIFY2(strip && tes->NumberLabels[1] == strip, "one test all along");
@@ -251,7 +297,7 @@ private slots:
         QCOMPARE(tes->Label5->text(), byKeys);
         QCOMPARE(lastRow(), rowByKeys);
         QCOMPARE(rowByKeys.value(2).toInt(), 3);
-        QCOMPARE(f->count(QStringLiteral("jurnal")), 2);
+        QCOMPARE(f->count(QStringLiteral("jurnal")), rowsBefore + 2);
     }
 };
 
