@@ -7,12 +7,15 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/Paths.h"
+#include "core/SystemLocale.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "forms/AnswerKey.h"
+#include "forms/TestKeys.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "viewers/PageZoom.h"
 #include "viewers/WebBrowser.h"
 
 #include <QMouseEvent>
@@ -37,7 +40,7 @@ std::optional<QLocale> gradeLocale;
 
 QLocale GradeLocale()
 {
-    return gradeLocale ? *gradeLocale : QLocale::system();
+    return gradeLocale ? *gradeLocale : SystemLocale();
 }
 
 void SetGradeLocale(const QLocale& locale)
@@ -132,6 +135,7 @@ Ttes::Ttes()
     SetAlign(Label5, TAlign::alClient);
 
     WebBrowser1 = new TWebBrowser(c);
+    new TPageZoom(WebBrowser1);
     WebBrowser1->setGeometry(432, 264, 497, 0);
 
     Panel1 = new TPanel(c);
@@ -178,6 +182,8 @@ Ttes::Ttes()
 
     OnActivate = [this] { FormActivate(this); };
     OnClose = [this](TCloseAction& a) { FormClose(this, a); };
+
+    new TTestKeys(this);
 }
 
 Ttes::~Ttes()
