@@ -5,6 +5,8 @@
 #include "core/Errors.h"
 #include "data/Engine.h"
 #include "data/Session.h"
+#include "data/Schema.h"
+#include "data/ServerGrading.h"
 #include "data/UniqueCodes.h"
 
 #include <QDir>
@@ -27,6 +29,15 @@ int RunUpgrade(const AdminArgs& a, const AdminIo& io)
             schema::CreateUniqueCodeIndexes(db);
             done << AdminTool::tr("unique indexes on the code columns");
         }
+        if (server && !schema::HasServerGrading(db)) {
+            schema::CreateServerGrading(db);
+            schema::GrantStudentRights(db);
+            done << AdminTool::tr("the server's grading (answer keys, attempts, sign-in tokens, the answers of "
+                                  "every test)");
+        } else if (!server && !schema::HasAnswersTable(db)) {
+            schema::CreateAnswersTable(db);
+            done << AdminTool::tr("the table of the answers of every test");
+        }
     } catch (...) {
         db.rollback();
         throw;
@@ -41,6 +52,9 @@ int RunUpgrade(const AdminArgs& a, const AdminIo& io)
         io.Out(AdminTool::tr("The store %1 is up to date; nothing to add.\n").arg(where));
     else
         io.Out(AdminTool::tr("Upgraded %1: added %2.\n").arg(where, done.join(QStringLiteral(", "))));
+    if (server && !done.isEmpty())
+        io.Out(AdminTool::tr("The server grades the tests now: load their answer keys with \"uchebnik-admin key load "
+                             "DIR --server CONNINFO --remove\".\n"));
     return kExitOk;
 }
 
@@ -51,10 +65,11 @@ AdminCommand UpgradeCommand()
     return {QStringLiteral("upgrade"), QStringLiteral("upgrade DIR (--server CONNINFO for DIR)"),
         AdminTool::tr("bring a store made by an older version up to date"),
         AdminTool::tr("Adds to an existing course store, in one transaction, what this version's stores\n"
-                      "have and an older one lacks; rows are not changed. On a server: unique indexes on\n"
-                      "the code columns (students, specialities, groups, disciplines, topics, kinds and\n"
-                      "lesson numbers). A database whose rows share such a code is refused with every\n"
-                      "duplicate named; nothing is renumbered.\n"
+                      "have and an older one lacks; rows are not changed: the table of the answers of\n"
+                      "every test; on a server also the grading on the server (answer keys, attempts,\n"
+                      "sign-in tokens) and unique indexes on the code columns (students, specialities,\n"
+                      "groups, disciplines, topics, kinds and lesson numbers). A database whose rows\n"
+                      "share such a code is refused with every duplicate named; nothing is renumbered.\n"
                       "\n"
                       "  --server CONNINFO  in place of DIR: upgrade that server database\n"
                       "\n"

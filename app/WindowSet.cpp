@@ -4,6 +4,7 @@
 #include "frame/Controls.h"
 #include "data/ServerCall.h"
 #include "data/Session.h"
+#include "forms/AccessibleNames.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
@@ -29,6 +30,7 @@ bool CreateWindowSet()
         Application->CreateForm<TForm5>();
         // The course window's player draws on the video window's panel from now on.
         Form1->MediaPlayer1->SetDisplay(Form5->Panel1);
+        NameControls();
     } catch (const std::exception& e) {
         const auto* ours = dynamic_cast<const Exception*>(&e);
         Application->ShowFatal(ours ? ours->Message() : QString::fromUtf8(e.what()));

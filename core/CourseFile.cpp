@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace coursefile {
 
@@ -61,29 +62,37 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;
 };
 
-Contents Load(const QString& path, qint64 bound, const QString& what, bool whole)
+// A regular file, asked before opening and again once open, opened without blocking.
+int OpenRegular(const QString& path, const QString& what, struct stat& st)
 {
-    bound = qMax<qint64>(bound, 0);
     const QByteArray native = QFile::encodeName(path);
-    struct stat st {};
     // Asked before opening: opening some devices is an action of its own.
     if (::stat(native.constData(), &st) != 0)
         Unreadable(path, errno);
     if (!S_ISREG(st.st_mode))
         NotRegular(path, st.st_mode, what);
     // Without blocking: the name may have been swapped for a FIFO since.
-    const Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor fd(::open(native.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (fd.get() < 0)
         Unreadable(path, errno);
     if (::fstat(fd.get(), &st) != 0)
         Unreadable(path, errno);
     if (!S_ISREG(st.st_mode))
         NotRegular(path, st.st_mode, what);
+    return fd.release();
+}
+
+Contents Load(const QString& path, qint64 bound, const QString& what, bool whole)
+{
+    bound = qMax<qint64>(bound, 0);
+    struct stat st {};
+    const Descriptor fd(OpenRegular(path, what, st));
     if (whole && st.st_size > bound)
         TooLarge(path, bound, what);
 
@@ -123,6 +132,19 @@ Contents Read(const QString& path, qint64 bound, const QString& what)
 Contents Head(const QString& path, qint64 bound, const QString& what)
 {
     return Load(path, bound, what, false);
+}
+
+Opened Open(const QString& path, const QString& what)
+{
+    struct stat st {};
+    Descriptor fd(OpenRegular(path, what, st));
+    Opened o;
+    o.size = st.st_size;
+    o.file = std::make_unique<QFile>();
+    if (!o.file->open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw ECourseFileError(path, Fault::Unreadable, o.file->errorString());
+    fd.release();
+    return o;
 }
 
 Kind KindOf(const QString& path)

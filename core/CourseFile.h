@@ -3,7 +3,10 @@
 #include "core/Errors.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
+
+#include <memory>
 
 // Course files (pages, answer keys, legacy tables) come from teachers, old archives and
 // the web: they are read by one rule. Only a regular file is read (symbolic links are
@@ -23,6 +26,14 @@ Contents Read(const QString& path, qint64 bound, const QString& what);
 
 // The first `bound` bytes of the file, whatever its size.
 Contents Head(const QString& path, qint64 bound, const QString& what);
+
+// The file opened for reading by the same rule, for callers that stream it (a copied
+// medium): `size` is what they may read at most, the file's size when it was opened.
+struct Opened {
+    std::unique_ptr<QFile> file;
+    qint64 size = 0;
+};
+Opened Open(const QString& path, const QString& what);
 
 // What lies at `path` after following symbolic links, asked without opening it.
 enum class Kind { Missing, Regular, Folder, Other };

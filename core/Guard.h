@@ -38,15 +38,21 @@ void Guard(F&& handler) noexcept
 
 // Connects a signal to a handler that runs inside the guard; the handler may take the
 // signal's arguments or none.
+// A template of its own, so that both calls depend on its parameters: clang does not
+// discard a branch whose call would be checked at once (handler() inside On's lambda).
+template <class F, class... Args>
+void CallWithOrWithout(const F& handler, Args&... args)
+{
+    if constexpr (std::is_invocable_v<const F&, Args&...>)
+        handler(args...);
+    else
+        handler();
+}
+
 template <class Sender, class Signal, class F>
 QMetaObject::Connection On(Sender* sender, Signal signal, QObject* context, F handler)
 {
     return QObject::connect(sender, signal, context, [handler](auto&&... args) {
-        Guard([&] {
-            if constexpr (std::is_invocable_v<F, decltype(args)...>)
-                handler(args...);
-            else
-                handler();
-        });
+        Guard([&] { CallWithOrWithout(handler, args...); });
     });
 }

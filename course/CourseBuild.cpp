@@ -1,5 +1,7 @@
 #include "course/CourseBuild.h"
 
+#include "core/CourseFile.h"
+
 #include "course/FileJournal.h"
 #include "command/ListTexts.h"
 #include "command/NameRules.h"
@@ -76,15 +78,25 @@ QString Name(const QString& text, const QString& what)
     return text;
 }
 
+// Both opened by the rule for course files: a FIFO or device in either place is not the
+// same content, and is never waited for.
 bool SameContent(const QString& a, const QString& b)
 {
-    QFile fa(a), fb(b);
-    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly))
-        return false;
-    while (!fa.atEnd())
-        if (fa.read(1 << 20) != fb.read(1 << 20))
+    try {
+        const coursefile::Opened fa = coursefile::Open(a, QStringLiteral("the file"));
+        const coursefile::Opened fb = coursefile::Open(b, QStringLiteral("the file"));
+        if (fa.size != fb.size)
             return false;
-    return true;
+        for (qint64 left = fa.size; left > 0;) {
+            const QByteArray chunk = fa.file->read(qMin<qint64>(left, 1 << 20));
+            if (chunk.isEmpty() || chunk != fb.file->read(chunk.size()))
+                return false;
+            left -= chunk.size();
+        }
+        return true;
+    } catch (const ECourseFileError&) {
+        return false;
+    }
 }
 
 // The path of `file` relative to the content root when it lies inside, else empty.

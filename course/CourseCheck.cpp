@@ -1,6 +1,8 @@
 #include "course/CourseCheck.h"
 
 #include "command/DuplicateCodes.h"
+#include "data/Engine.h"
+#include "data/ServerGrading.h"
 #include "command/ListTexts.h"
 #include "command/NameRules.h"
 
@@ -10,6 +12,8 @@
 #include "course/PageScan.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
+#include "command/CourseFileText.h"
+#include "core/CourseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <optional>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -37,7 +42,6 @@ using Severity = CheckProblem::Severity;
 
 constexpr int kVideo = 5;
 constexpr int kAudio = 6;
-constexpr int kReference = 3;
 constexpr int kTest = 8;
 
 // Adds problems that share the lesson's number, place and path.
@@ -111,6 +115,13 @@ QString RefWhat(const QString& what)
 void CheckPage(const QString& local, const QString& prefix, const Sink& sink)
 {
     const PageScan scan = ScanPage(local);
+    if (scan.tooLarge) {
+        sink.Add(Severity::Error, "page-too-large",
+                 prefix + CourseCheck::tr("the page is larger than %1: the check does not read it, and a page that "
+                                          "large hardly opens in the textbook")
+                              .arg(CourseFileText::Size(kMaxPageBytes)));
+        return;
+    }
     if (!scan.read) {
         sink.Add(Severity::Error, "page-unreadable", prefix + CourseCheck::tr("the page cannot be read: %1").arg(scan.readError));
         return;
@@ -179,7 +190,44 @@ bool HoldsRightAnswer(const QString& line)
     return false;
 }
 
-void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& sink)
+// On a classroom server the key that grades is the server's; otwet.txt is only a copy.
+struct ServerKey {
+    bool stored = false;
+    QStringList lines;
+};
+
+// The key lines against the pool, as the test window grades them.
+void CheckKeyLines(const QStringList& lines, int pages, int n, const Sink& sink)
+{
+    QList<int> noAnswer, longLines;
+    for (int q = 1; q <= pages; ++q)
+        if (q > lines.size() || !HoldsRightAnswer(lines[q - 1]))
+            noAnswer << q;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (lines[i].size() > kKeyLineWrapChars)
+            longLines << int(i + 1);
+    if (!noAnswer.isEmpty())
+        sink.Add(Severity::Error, "test-key-no-answer",
+                 CourseCheck::tr("no right answer for questions %1: the key line is missing, empty or holds no "
+                                 "capital A-E (the key has %n lines)",
+                                 nullptr, int(lines.size()))
+                     .arg(Ranges(noAnswer)));
+    int extra = 0;
+    for (qsizetype i = pages; i < lines.size(); ++i)
+        if (!lines[i].trimmed().isEmpty())
+            ++extra;
+    if (extra > 0 && pages > 0)
+        sink.Add(Severity::Warning, "test-extra-key-lines",
+                 CourseCheck::tr("the answer key has %n lines beyond kol_wo %1, which no question reads", nullptr, extra).arg(n));
+    if (!longLines.isEmpty())
+        sink.Add(Severity::Warning, "test-key-line-long",
+                 CourseCheck::tr("key lines longer than %1 characters may wrap in the test window's key memo and "
+                                 "shift the answers after them: lines %2")
+                     .arg(kKeyLineWrapChars)
+                     .arg(Ranges(longLines)));
+}
+
+void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& sink, const ServerKey* serverKey)
 {
     bool ok = false;
     const int n = kolWo.isNull() ? 0 : kolWo.toInt(&ok);
@@ -231,6 +279,39 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
 
     const QString keyName = QStringLiteral("otwet.txt");
     const Resolved key = ResolveUnder(folder, keyName);
+    if (serverKey) {
+        if (!serverKey->stored)
+            sink.Add(Severity::Error, "test-key-not-on-server",
+                     CourseCheck::tr("the answer key is not on the server, which grades the test: the test window "
+                                     "cannot start it; load it with \"uchebnik-admin key load\""));
+        else
+            CheckKeyLines(serverKey->lines, pages, n, sink);
+        if (key.found == Found::Missing)
+            return;
+        sink.Add(Severity::Warning, "test-key-readable",
+                 CourseCheck::tr("\"%1\" lies in the course folder, where students can read it; the server holds "
+                                 "the key: \"uchebnik-admin key load\" with --remove deletes it")
+                     .arg(QFileInfo(key.local).fileName()));
+        if (serverKey->stored) {
+            try {
+                const QByteArray bytes = coursefile::Read(key.local, kKeyMaxBytes, QStringLiteral("the answer key")).bytes;
+                QStringList local = KeyLines(bytes);
+                QStringList stored = serverKey->lines;
+                while (!local.isEmpty() && local.last().isEmpty())
+                    local.removeLast();
+                while (!stored.isEmpty() && stored.last().isEmpty())
+                    stored.removeLast();
+                if (local.mid(0, qMax(pages, 1)) != stored.mid(0, qMax(pages, 1)))
+                    sink.Add(Severity::Warning, "test-key-differs",
+                             CourseCheck::tr("\"%1\" differs from the key on the server, which grades the test: load "
+                                             "the right one with \"uchebnik-admin key load\"")
+                                 .arg(QFileInfo(key.local).fileName()));
+            } catch (const ECourseFileError&) {
+                // Only a copy: its fault is no fault of the test.
+            }
+        }
+        return;
+    }
     if (key.found == Found::Missing) {
         sink.Add(Severity::Error, "test-key-missing",
                  CourseCheck::tr("the answer key \"%1\" is missing").arg(keyName));
@@ -240,47 +321,32 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
         sink.Add(Severity::Warning, "test-key-case",
                  CourseCheck::tr("the answer key is found only as \"%1\" when letter case is ignored")
                      .arg(QFileInfo(key.local).fileName()));
-    QFile f(key.local);
-    if (!f.open(QIODevice::ReadOnly) || QFileInfo(key.local).isDir()) {
-        sink.Add(Severity::Error, "test-key-unreadable",
-                 CourseCheck::tr("the answer key \"%1\" cannot be read: %2")
-                     .arg(QFileInfo(key.local).fileName(), QFileInfo(key.local).isDir() ? CourseCheck::tr("it is a folder")
-                                                                                        : f.errorString()));
+    QByteArray bytes;
+    try {
+        bytes = coursefile::Read(key.local, kKeyMaxBytes, QStringLiteral("the answer key")).bytes;
+    } catch (const ECourseFileError& e) {
+        const bool large = e.Why() == ECourseFileError::Fault::TooLarge;
+        sink.Add(Severity::Error, large ? "test-key-too-large" : "test-key-unreadable",
+                 large ? CourseCheck::tr("the answer key \"%1\" is larger than %2: the test window reads no more "
+                                         "than that, and the check does not read it")
+                             .arg(QFileInfo(key.local).fileName(), CourseFileText::Size(kKeyMaxBytes))
+                       : CourseCheck::tr("the answer key \"%1\" cannot be read: %2")
+                             .arg(QFileInfo(key.local).fileName(), CourseFileText::Why(e, kKeyMaxBytes)));
         return;
     }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        sink.Add(Severity::Error, "test-key-unreadable",
-                 CourseCheck::tr("the answer key \"%1\" cannot be read: %2").arg(QFileInfo(key.local).fileName(), f.errorString()));
-        return;
+    CheckKeyLines(KeyLines(bytes), pages, n, sink);
+}
+
+// A lesson file of no kind the check reads: opened by the rule for course files, so a
+// FIFO or a device is named and never waited for; nothing is read.
+void CheckReadable(const QString& local, const Sink& sink)
+{
+    try {
+        coursefile::Head(local, 0, QStringLiteral("the file"));
+    } catch (const ECourseFileError& e) {
+        sink.Add(Severity::Error, "lesson-file-unreadable",
+                 CourseCheck::tr("the file cannot be read: %1").arg(CourseFileText::Why(e, 0)));
     }
-    const QStringList lines = KeyLines(bytes);
-    QList<int> noAnswer, longLines;
-    for (int q = 1; q <= pages; ++q)
-        if (q > lines.size() || !HoldsRightAnswer(lines[q - 1]))
-            noAnswer << q;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        if (lines[i].size() > kKeyLineWrapChars)
-            longLines << int(i + 1);
-    if (!noAnswer.isEmpty())
-        sink.Add(Severity::Error, "test-key-no-answer",
-                 CourseCheck::tr("no right answer for questions %1: the key line is missing, empty or holds no "
-                                 "capital A-E (the key has %n lines)",
-                                 nullptr, int(lines.size()))
-                     .arg(Ranges(noAnswer)));
-    int extra = 0;
-    for (qsizetype i = pages; i < lines.size(); ++i)
-        if (!lines[i].trimmed().isEmpty())
-            ++extra;
-    if (extra > 0 && pages > 0)
-        sink.Add(Severity::Warning, "test-extra-key-lines",
-                 CourseCheck::tr("the answer key has %n lines beyond kol_wo %1, which no question reads", nullptr, extra).arg(n));
-    if (!longLines.isEmpty())
-        sink.Add(Severity::Warning, "test-key-line-long",
-                 CourseCheck::tr("key lines longer than %1 characters may wrap in the test window's key memo and "
-                                 "shift the answers after them: lines %2")
-                     .arg(kKeyLineWrapChars)
-                     .arg(Ranges(longLines)));
 }
 
 int KindOf(const QVariant& wid)
@@ -291,7 +357,8 @@ int KindOf(const QVariant& wid)
 }
 
 // The file or folder of a lesson of kind `wid` at a local path that exists.
-void CheckTarget(const QString& local, const QVariant& widValue, const QVariant& kolWo, MediaProbe& probe, const Sink& sink)
+void CheckTarget(const QString& local, const QVariant& widValue, const QVariant& kolWo, MediaProbe& probe, const Sink& sink,
+                 const ServerKey* serverKey = nullptr)
 {
     const int wid = KindOf(widValue);
     const QFileInfo info(local);
@@ -301,7 +368,7 @@ void CheckTarget(const QString& local, const QVariant& widValue, const QVariant&
                      CourseCheck::tr("a test names a folder of question pages, and this is a file"));
             return;
         }
-        CheckTestFolder(local, kolWo, sink);
+        CheckTestFolder(local, kolWo, sink, serverKey);
         return;
     }
     if (info.isDir()) {
@@ -312,14 +379,15 @@ void CheckTarget(const QString& local, const QVariant& widValue, const QVariant&
         CheckMedium(local, wid, probe, sink);
     else if (IsPageFile(local))
         CheckPage(local, QString(), sink);
-    else if (!QFile(local).open(QIODevice::ReadOnly))
-        sink.Add(Severity::Error, "lesson-file-unreadable", CourseCheck::tr("the file cannot be read"));
+    else
+        CheckReadable(local, sink);
 }
 
 struct LessonRow {
     QVariant nn, nUroka, kodTema, kodDisz, wid, path, kolWo;
     QString where;
     bool topic = false, discipline = false, kind = false;
+    std::optional<ServerKey> serverKey; // a classroom server's course: its key there
 };
 
 void CheckLesson(const LessonRow& l, const QString& root, MediaProbe& probe, QList<CheckProblem>& out)
@@ -379,7 +447,7 @@ void CheckLesson(const LessonRow& l, const QString& root, MediaProbe& probe, QLi
                  CourseCheck::tr("found only as \"%1\" when letter case is ignored: the course breaks when it is "
                                  "copied to a case-sensitive share")
                      .arg(Relative(root, r.local)));
-    CheckTarget(r.local, l.wid, l.kolWo, probe, sink);
+    CheckTarget(r.local, l.wid, l.kolWo, probe, sink, l.serverKey ? &*l.serverKey : nullptr);
 }
 
 [[noreturn]] void Raise(const QSqlQuery& q)
@@ -598,6 +666,18 @@ QList<CheckProblem> CourseCheck::Run(const QSqlDatabase& db, const QString& root
                           .arg(Place(disciplines, l.kodDisz, tr("discipline %1?")), Place(topics, l.kodTema, tr("topic %1?")),
                                Place(kinds, l.wid, tr("kind %1?")));
             lessons.push_back(l);
+        }
+    }
+    // On a classroom server the keys that grade are the server's.
+    if (db::EngineOf(db) == db::Engine::Server) {
+        QSqlDatabase server = db;
+        const bool withKeys = schema::HasServerGrading(server);
+        for (LessonRow& l : lessons) {
+            if (KindOf(l.wid) != kTest || l.path.toString().isEmpty())
+                continue;
+            ServerKey k;
+            k.stored = withKeys && schema::StoredKey(server, l.path.toString(), &k.lines);
+            l.serverKey = k;
         }
     }
 

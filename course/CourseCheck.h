@@ -63,3 +63,6 @@ public:
 // Key lines longer than this may wrap in the test window's key memo (129 pixels wide,
 // with a scroll bar and frame, in an 11-pixel font: about 14 capital letters).
 inline constexpr int kKeyLineWrapChars = 14;
+
+// The most of an answer key that is read, as the test window's key rule allows.
+inline constexpr qint64 kKeyMaxBytes = 1024 * 1024;

@@ -1,7 +1,9 @@
 #include "course/FileJournal.h"
 
 #include "command/AdminCommand.h"
+#include "command/CourseFileText.h"
 #include "command/ToolError.h"
+#include "core/CourseFile.h"
 #include "course/CourseBuild.h"
 
 #include <QDir>
@@ -35,15 +37,21 @@ void FileJournal::MakePath(const QString& dir)
 void FileJournal::Copy(const QString& from, const QString& to)
 {
     MakePath(QFileInfo(to).absolutePath());
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw EToolError(CourseBuild::tr("Cannot read \"%1\": %2. Nothing was changed.").arg(Shown(from), in.errorString()));
+    // By the rule for course files: a FIFO or device put in the file's place since it was
+    // checked is refused, never waited for, and no more than its size at opening is copied.
+    coursefile::Opened source;
+    try {
+        source = coursefile::Open(from, QStringLiteral("the file"));
+    } catch (const ECourseFileError& e) {
+        throw EToolError(CourseBuild::tr("Cannot read \"%1\": %2. Nothing was changed.").arg(Shown(from), CourseFileText::Why(e, 0)));
+    }
+    QFile& in = *source.file;
     QFile out(to);
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         throw EToolError(CourseBuild::tr("Cannot write \"%1\": %2. Nothing was changed.").arg(Shown(to), out.errorString()));
     files_ << to;
     QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty())
+    for (qint64 left = source.size; left > 0 && !(chunk = in.read(qMin<qint64>(left, 1 << 20))).isEmpty(); left -= chunk.size())
         if (out.write(chunk) != chunk.size())
             throw EToolError(CourseBuild::tr("Cannot write \"%1\": %2. Nothing was changed.").arg(Shown(to), out.errorString()));
     if (in.error() != QFileDevice::NoError)
@@ -53,6 +61,6 @@ void FileJournal::Copy(const QString& from, const QString& to)
     out.close();
     if (out.error() != QFileDevice::NoError)
         throw EToolError(CourseBuild::tr("Cannot write \"%1\": %2. Nothing was changed.").arg(Shown(to), out.errorString()));
-    out.setPermissions(in.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+    out.setPermissions(QFileInfo(from).permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                        | QFileDevice::ReadOther);
 }

@@ -4,6 +4,8 @@
 
 #include "course/MediaProbe.h"
 
+#include "course/MediaAnswer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -69,55 +71,50 @@ MediaInfo Discover(const QString& localPath, bool& definite)
         info.error = error;
         return info;
     }
-    const QByteArray uri = QUrl::fromLocalFile(QFileInfo(localPath).absoluteFilePath()).toEncoded();
+    const QByteArray uri = MediaAnswer::Uri(localPath);
     GError* err = nullptr;
     GstDiscovererInfo* di = gst_discoverer_discover_uri(d, uri.constData(), &err);
-    const QString message = err ? QString::fromUtf8(err->message) : QString();
+    MediaAnswer answer;
+    answer.message = err ? QString::fromUtf8(err->message) : QString();
     if (err)
         g_error_free(err);
-    if (!di) {
-        info.error = message.isEmpty() ? MediaProbe::tr("not a medium") : message;
-        return info;
-    }
-    const GstDiscovererResult result = gst_discoverer_info_get_result(di);
-    switch (result) {
+    if (!di)
+        return answer.Understood(definite);
+    switch (gst_discoverer_info_get_result(di)) {
     case GST_DISCOVERER_OK:
+        answer.result = MediaAnswer::Result::Ok;
         break;
-    case GST_DISCOVERER_MISSING_PLUGINS: {
-        QStringList missing;
-        if (const gchar** details = gst_discoverer_info_get_missing_elements_installer_details(di))
-            for (const gchar** p = details; *p; ++p) {
-                // "gstreamer|1.0|app|description|type": the description is what a person reads.
-                const QStringList parts = QString::fromUtf8(*p).split(QLatin1Char('|'));
-                missing << (parts.size() > 3 ? parts[3] : QString::fromUtf8(*p));
-            }
-        info.error = MediaProbe::tr("a GStreamer plug-in is missing: %1")
-                         .arg(missing.isEmpty() ? message : missing.join(QStringLiteral(", ")));
+    case GST_DISCOVERER_URI_INVALID:
+        answer.result = MediaAnswer::Result::UriInvalid;
         break;
-    }
     case GST_DISCOVERER_TIMEOUT:
-        definite = false;
-        info.error = MediaProbe::tr("no answer within %1 s").arg(MediaProbe::TimeoutSeconds);
+        answer.result = MediaAnswer::Result::Timeout;
+        break;
+    case GST_DISCOVERER_BUSY:
+        answer.result = MediaAnswer::Result::Busy;
+        break;
+    case GST_DISCOVERER_MISSING_PLUGINS:
+        answer.result = MediaAnswer::Result::MissingPlugins;
+        if (const gchar** details = gst_discoverer_info_get_missing_elements_installer_details(di))
+            for (const gchar** p = details; *p; ++p)
+                answer.installerDetails << QString::fromUtf8(*p);
         break;
     default:
-        info.error = message.isEmpty() ? MediaProbe::tr("cannot be decoded") : message;
+        answer.result = MediaAnswer::Result::Error;
         break;
     }
-    if (result == GST_DISCOVERER_OK) {
+    if (answer.result == MediaAnswer::Result::Ok) {
         GList* video = gst_discoverer_info_get_video_streams(di);
         GList* audio = gst_discoverer_info_get_audio_streams(di);
-        info.hasVideo = video != nullptr;
-        info.hasAudio = audio != nullptr;
+        answer.video = video != nullptr;
+        answer.audio = audio != nullptr;
         gst_discoverer_stream_info_list_free(video);
         gst_discoverer_stream_info_list_free(audio);
         const GstClockTime duration = gst_discoverer_info_get_duration(di);
-        info.durationMs = GST_CLOCK_TIME_IS_VALID(duration) ? qint64(duration / GST_MSECOND) : 0;
-        info.playable = info.hasVideo || info.hasAudio;
-        if (!info.playable)
-            info.error = MediaProbe::tr("it holds neither sound nor picture");
+        answer.durationMs = GST_CLOCK_TIME_IS_VALID(duration) ? qint64(duration / GST_MSECOND) : 0;
     }
     gst_discoverer_info_unref(di);
-    return info;
+    return answer.Understood(definite);
 }
 
 QString Flat(QString s)
@@ -206,6 +203,12 @@ MediaInfo MediaProbe::Probe(const QString& localPath)
         MediaInfo missing;
         missing.error = MediaProbe::tr("no such file");
         return missing;
+    }
+    // The discoverer would open a FIFO or a device and wait on it.
+    if (!S_ISREG(st.st_mode)) {
+        MediaInfo other;
+        other.error = MediaProbe::tr("not a regular file");
+        return other;
     }
     const qint64 mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     {

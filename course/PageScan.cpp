@@ -1,7 +1,9 @@
 #include "course/PageScan.h"
 
+#include "command/CourseFileText.h"
+#include "core/CourseFile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -176,17 +178,19 @@ bool IsPageFile(const QString& path)
 
 PageScan ScanPage(const QString& localPath)
 {
+    try {
+        return ScanPageBytes(coursefile::Read(localPath, kMaxPageBytes, QStringLiteral("the page")).bytes);
+    } catch (const ECourseFileError& e) {
+        PageScan scan;
+        scan.readError = CourseFileText::Why(e, kMaxPageBytes);
+        scan.tooLarge = e.Why() == ECourseFileError::Fault::TooLarge;
+        return scan;
+    }
+}
+
+PageScan ScanPageBytes(QByteArray bytes)
+{
     PageScan scan;
-    QFile f(localPath);
-    if (!f.open(QIODevice::ReadOnly)) {
-        scan.readError = f.errorString();
-        return scan;
-    }
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        scan.readError = f.errorString();
-        return scan;
-    }
     scan.read = true;
 
     // A byte order mark decides; the page is parsed from its UTF-8 form then.

@@ -117,12 +117,6 @@ QString TStrings::Text() const
     return lines_.join(QLatin1Char('\n'));
 }
 
-void TStrings::SetLines(const QStringList& lines)
-{
-    lines_ = lines;
-    emit changed();
-}
-
 // ---------------------------------------------------------------------------------------
 // TDataSet
 

@@ -26,7 +26,6 @@ public:
     QString operator[](int i) const { return lines_.value(i); }
     QString Text() const; // lines joined with "\n"
     const QStringList& Lines() const { return lines_; }
-    void SetLines(const QStringList& lines);
 signals:
     void changed();
 

@@ -1,5 +1,7 @@
 #include "data/DateText.h"
 
+#include "core/SystemLocale.h"
+
 #include <optional>
 
 namespace {
@@ -12,7 +14,7 @@ std::optional<QLocale>& Override()
 
 QLocale DateTextLocale()
 {
-    return Override() ? *Override() : QLocale::system();
+    return Override() ? *Override() : SystemLocale();
 }
 
 void SetDateTextLocale(const QLocale& locale)

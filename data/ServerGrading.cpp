@@ -187,7 +187,12 @@ void CreateAnswersTable(QSqlDatabase& db)
 
 bool HasAnswersTable(const QSqlDatabase& db)
 {
-    return PresentTables(db).contains(QLatin1String(AnswersTable), Qt::CaseInsensitive);
+    QSqlQuery q(db);
+    const QString sql = db::EngineOf(db) == db::Engine::Server
+                            ? QStringLiteral("select count(*) from information_schema.tables where "
+                                             "table_schema = current_schema() and table_name = 'otwety'")
+                            : QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = 'otwety'");
+    return q.exec(sql) && q.next() && q.value(0).toInt() > 0;
 }
 
 void CreateServerGrading(QSqlDatabase& db)

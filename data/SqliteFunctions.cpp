@@ -84,11 +84,6 @@ void Case(sqlite3_context* ctx, int, sqlite3_value** argv)
 
 } // namespace
 
-bool LikeMatches(const QString& pattern, const QString& text, QChar escape)
-{
-    return Match(Folded(pattern), Folded(text), escape.isNull() ? escape : Folded(QString(escape)).front());
-}
-
 void RegisterSqliteFunctions(const QSqlDatabase& db)
 {
     const QVariant h = db.driver()->handle();

@@ -6,6 +6,3 @@
 // upper() are replaced on every store connection by versions that fold any letter, as
 // the server does in a UTF-8 database.
 void RegisterSqliteFunctions(const QSqlDatabase& db);
-
-// LIKE with "%" and "_" and an optional escape character, ignoring case; exposed for tests.
-bool LikeMatches(const QString& pattern, const QString& text, QChar escape = QChar());

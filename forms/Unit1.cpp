@@ -14,6 +14,7 @@
 #include "forms/Unit66.h"
 #include "forms/tes1.h"
 #include "viewers/MediaPlayer.h"
+#include "viewers/PageZoom.h"
 #include "viewers/WebBrowser.h"
 #include "widgets/DBLookupComboBox.h"
 
@@ -104,6 +105,7 @@ TForm1::TForm1()
 
     // The first lesson and the title picture need this view: made as soon as the engine runs.
     WebBrowser1 = new TWebBrowser(c, TWebBrowser::Making::UpFront);
+    new TPageZoom(WebBrowser1);
     WebBrowser1->setGeometry(0, 57, 997, 141);
     SetAlign(WebBrowser1, TAlign::alClient);
 

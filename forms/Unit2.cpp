@@ -8,6 +8,7 @@
 #include "core/Guard.h"
 #include "frame/MaskEdit.h"
 #include "data/DataSet.h"
+#include "frame/UtilityWindow.h"
 #include "data/Passwords.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"
@@ -81,7 +82,13 @@ TForm2::TForm2()
     initFormResources();
     Form2 = this;
     SetCaption(QStringLiteral("Электронный учебник - Кордалин"));
+    // A sizeable tool window: a caption bar with a close box only, and a sizing border. The
+    // window type says "tool"; Qt::Tool would also give it an owner and take it off the
+    // taskbar and quit-on-close, and this one stays the main window.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    new TUtilityWindow(this);
+    // The taskbar's entry shows the application's title, as for the program's other windows.
+    setWindowIconText(QStringLiteral("Электронный учебник"));
     SetDesignedSize(509, 372);
     SetDesktopCenter(true);
     QWidget* c = Client();

@@ -1,6 +1,7 @@
 #include "forms/Unit3.h"
 
 #include "frame/Align.h"
+#include "viewers/PageZoom.h"
 #include "viewers/WebBrowser.h"
 
 TForm3* Form3 = nullptr;
@@ -13,6 +14,7 @@ TForm3::TForm3()
     SetDesignedPlace(297, 160);
 
     WebBrowser1 = new TWebBrowser(Client());
+    new TPageZoom(WebBrowser1);
     WebBrowser1->setGeometry(0, 0, 536, 341);
     SetAlign(WebBrowser1, TAlign::alClient);
 

@@ -7,15 +7,18 @@
 #include "core/Errors.h"
 #include "core/Guard.h"
 #include "core/Paths.h"
+#include "core/SystemLocale.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "core/AnswerKey.h"
-#include "data/Session.h"
-#include "data/ServerGrading.h"
 #include "data/Engine.h"
+#include "data/ServerGrading.h"
+#include "data/Session.h"
+#include "forms/TestKeys.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "viewers/PageZoom.h"
 #include "viewers/WebBrowser.h"
 
 #include <QMouseEvent>
@@ -42,7 +45,7 @@ std::optional<QLocale> gradeLocale;
 
 QLocale GradeLocale()
 {
-    return gradeLocale ? *gradeLocale : QLocale::system();
+    return gradeLocale ? *gradeLocale : SystemLocale();
 }
 
 void SetGradeLocale(const QLocale& locale)
@@ -137,6 +140,7 @@ Ttes::Ttes()
     SetAlign(Label5, TAlign::alClient);
 
     WebBrowser1 = new TWebBrowser(c);
+    new TPageZoom(WebBrowser1);
     WebBrowser1->setGeometry(432, 264, 497, 0);
 
     Panel1 = new TPanel(c);
@@ -184,6 +188,8 @@ Ttes::Ttes()
 
     OnActivate = [this] { FormActivate(this); };
     OnClose = [this](TCloseAction& a) { FormClose(this, a); };
+
+    new TTestKeys(this);
 }
 
 Ttes::~Ttes()
@@ -238,6 +244,7 @@ void Ttes::saveGrade()
     // The row is sent again exactly as it was built at hand-in (same grade, date and
     // lesson); the data layer writes it at most once.
     unsaved_ = true;
+    GradeUnsaved = unsaved_ || handInPending_;
     try {
         QSqlDatabase db = db::Connection(QStringLiteral("ZUR_MELA"));
         // The answers of the slots go with the grade row, in its transaction; a store made
@@ -277,6 +284,7 @@ void Ttes::saveGrade()
         throw EDatabaseError(QString::fromUtf8(UnsavedText));
     }
     unsaved_ = false;
+    GradeUnsaved = unsaved_ || handInPending_;
 }
 
 namespace {
@@ -313,6 +321,7 @@ void Ttes::handInOnServer()
     for (int i = 1; i <= SlotCount; ++i)
         choices << QString::number(Answers[i].Choice);
     handInPending_ = true;
+    GradeUnsaved = unsaved_ || handInPending_;
     int right = 0;
     try {
         attempt_->Close();
@@ -326,12 +335,12 @@ void Ttes::handInOnServer()
         attempt_->Close();
     } catch (const EDatabaseError& e) {
         // The server's own refusal (an attempt of another student) is said as it is.
-        if (db::EngineOf(db::Connection(QStringLiteral("ZUR_MELA"))) == db::Engine::Server
-            && e.Message().contains(QStringLiteral("не принадлежит")))
+        if (e.Message().contains(QStringLiteral("не принадлежит")))
             throw;
         throw EDatabaseError(QString::fromUtf8(NotGradedText));
     }
     handInPending_ = false;
+    GradeUnsaved = unsaved_ || handInPending_;
     attemptKey_.clear();
     Answers[0].Question = right;
     Answers[0].Choice = SlotCount - right;
@@ -390,6 +399,7 @@ void Ttes::FormActivate(QObject*)
     // 5: 25 independent draws; an empty pool gives question 1. On a classroom server the
     // server draws them, and keeps the key: the workstation never reads it.
     const bool server = onServer();
+    attemptKey_.clear();
     if (server)
         startServerAttempt(VarToInt(Form1->Query2->FieldValues(QStringLiteral("nn"))));
     else
@@ -456,7 +466,7 @@ void Ttes::Button2Click(QObject*)
     Answers[0].Choice = 0;
     if (!Application->Confirm(QStringLiteral("Вы ответили на все вопросы?")))
         return;
-    if (!attemptKey_.isEmpty() && onServer()) {
+    if (!attemptKey_.isEmpty()) {
         handInOnServer();
         return;
     }

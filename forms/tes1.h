@@ -29,7 +29,7 @@ struct TAnswerRec {
 // (right in Question, wrong in Choice).
 extern TAnswerRec Answers[26];
 
-// The locale whose decimal separator the grade is written with: the system's unless
+// The locale whose decimal separator the grade is written with: SystemLocale() unless
 // overridden (tests run both a decimal-comma and a decimal-point locale).
 QLocale GradeLocale();
 void SetGradeLocale(const QLocale& locale);
@@ -60,6 +60,10 @@ public:
 
     // The labels of the number strip, indexed 1 to 25 (entry 0 unused).
     QLabel* NumberLabels[26] = {};
+
+    // True while a grade waits to be saved: the letter keys and the Ctrl moves of the
+    // keyboard (TTestKeys) then do nothing.
+    bool GradeUnsaved = false;
 
     void FormActivate(QObject* Sender);
     void FormClose(QObject* Sender, TCloseAction& Action);

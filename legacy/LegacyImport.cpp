@@ -47,7 +47,9 @@ struct Located {
 
 QList<Located> LocateTables(const QString& src)
 {
-    const QStringList entries = QDir(src).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Every name, folders, FIFOs, devices and links too: a table under such a name is
+    // refused by the reading rule with its name, not taken as missing or read.
+    const QStringList entries = QDir(src).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QList<Located> found;
     QStringList missing;
     for (const schema::Table& t : schema::Tables()) {

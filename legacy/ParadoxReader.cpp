@@ -1,6 +1,8 @@
 #include "legacy/ParadoxReader.h"
 
+#include "command/CourseFileText.h"
 #include "command/ToolError.h"
+#include "core/CourseFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -268,15 +270,43 @@ int ReadInChild(int fd, const QByteArray& db, const QByteArray& mb, const Parado
     return 0;
 }
 
-QByteArray ReadWhole(const QString& path, const QString& what)
+[[noreturn]] void Refused(const ECourseFileError& e, qint64 bound, const QString& what)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EToolError(LegacyTables::tr("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
-    QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EToolError(LegacyTables::tr("Cannot read %1 \"%2\": %3.").arg(what, QDir::toNativeSeparators(path), f.errorString()));
-    return bytes;
+    throw EToolError(LegacyTables::tr("Cannot read %1 \"%2\": %3.")
+                         .arg(what, QDir::toNativeSeparators(e.Path()), CourseFileText::Why(e, bound)));
+}
+
+// The table's bytes up to the size its header declares (header and data blocks), which
+// may not pass MaxTableBytes; whatever follows the declared blocks is never read.
+QByteArray ReadTable(const QString& path)
+{
+    const QString what = LegacyTables::tr("table", "Cannot read %1");
+    constexpr qint64 FixedHeader = 0x58;
+    try {
+        const QByteArray head = coursefile::Head(path, FixedHeader, QStringLiteral("the table")).bytes;
+        if (head.size() < FixedHeader)
+            return head; // the layout check names it too short
+        const auto u16 = [&](int at) { return qint64(quint8(head[at])) | qint64(quint8(head[at + 1])) << 8; };
+        const qint64 blockSize = qint64(quint8(head[0x05])) * 0x400;
+        const qint64 declared = qMax(FixedHeader, u16(0x02) + u16(0x0C) * blockSize);
+        if (declared > MaxTableBytes)
+            throw EToolError(LegacyTables::tr("Table \"%1\" declares %2 of data in its header, more than the %3 a "
+                                              "course table may have; the table is probably damaged.")
+                                 .arg(QDir::toNativeSeparators(path), CourseFileText::Size(declared),
+                                      CourseFileText::Size(MaxTableBytes)));
+        return coursefile::Head(path, declared, QStringLiteral("the table")).bytes;
+    } catch (const ECourseFileError& e) {
+        Refused(e, MaxTableBytes, what);
+    }
+}
+
+QByteArray ReadMemo(const QString& path)
+{
+    try {
+        return coursefile::Read(path, MaxTableBytes, QStringLiteral("the memo file")).bytes;
+    } catch (const ECourseFileError& e) {
+        Refused(e, MaxTableBytes, LegacyTables::tr("memo file", "Cannot read %1"));
+    }
 }
 
 class ChunkReader {
@@ -367,7 +397,7 @@ LegacyTable ReadParadoxTable(const QString& dbPath, const QString& mbPath, const
     LegacyTable table;
     table.dbPath = dbPath;
     table.mbPath = mbPath;
-    const QByteArray db = ReadWhole(dbPath, LegacyTables::tr("table", "Cannot read %1"));
+    const QByteArray db = ReadTable(dbPath);
     try {
         table.layout = CheckParadoxTable(db);
     } catch (const EToolError& e) {
@@ -380,7 +410,7 @@ LegacyTable ReadParadoxTable(const QString& dbPath, const QString& mbPath, const
             throw EToolError(LegacyTables::tr("Table \"%1\" has memo fields but its memo file (.mb) is missing; "
                                               "copy it next to the table.")
                                  .arg(shown));
-        mb = ReadWhole(mbPath, LegacyTables::tr("memo file", "Cannot read %1"));
+        mb = ReadMemo(mbPath);
         try {
             CheckMemoReferences(table.layout, db, mb);
         } catch (const EToolError& e) {

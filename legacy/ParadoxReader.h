@@ -21,8 +21,13 @@ struct LegacyTable {
     QList<QVector<QVariant>> rows;
 };
 
+// The most of a table file (or its memo file) that is read: the header declares the
+// size of a table, and no declaration passes this.
+inline constexpr qint64 MaxTableBytes = qint64(256) << 20;
+
 // Reads a .db file (and its .mb memo file when the table has memo fields) with pxlib.
-// The files are read into memory and checked first (CheckParadoxTable,
+// The files are read by the rule for course files (regular files only, without blocking),
+// a table up to what its header declares, and checked first (CheckParadoxTable,
 // CheckMemoReferences); the library then reads those checked bytes in a child process
 // bounded by `limits`, so that a damaged file ends in an error and never in a hang or a
 // crash. Raises EToolError naming the file and the fault.

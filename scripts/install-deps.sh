@@ -8,12 +8,13 @@ PKGS=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-dejavu-core xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox
+  dbus-daemon at-spi2-core python3-pyatspi
   ffmpeg sox imagemagick
   postgresql postgresql-client
   libuchardet-dev libxml2-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools
-  dpkg-dev fakeroot file lintian desktop-file-utils appstream man-db
-  chromium poppler-utils clang libclang-rt-14-dev ccache
+  dpkg-dev fakeroot file lintian devscripts desktop-file-utils appstream man-db
+  chromium poppler-utils clang clang-14 libclang-rt-14-dev ccache
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -19,4 +19,13 @@ WORK="$DATA/uchebnik/work"
 mkdir -p "$WORK"
 [ -f "$WORK/1.jpg" ] || cp "$ROOT/demo/1.jpg" "$WORK/1.jpg"
 cd "$WORK"
+# A root shell without a desktop session has no runtime folder: the program gets a private
+# one for this run, as the tests give it.
+if [ -z "${XDG_RUNTIME_DIR:-}" ] || [ ! -d "$XDG_RUNTIME_DIR" ]; then
+  XDG_RUNTIME_DIR=$(mktemp -d /tmp/uchebnik-rt.XXXXXX)
+  export XDG_RUNTIME_DIR
+  trap 'rm -rf "$XDG_RUNTIME_DIR"' EXIT
+  "$ROOT/$BUILD/uchebnik"
+  exit
+fi
 exec "$ROOT/$BUILD/uchebnik"

@@ -391,28 +391,6 @@ URI, без пароля; база данных, в которой есть хо
         <translation>обновить базу, созданную прежней версией</translation>
     </message>
     <message>
-        <source>Adds to an existing course store, in one transaction, what this version&apos;s stores
-have and an older one lacks; rows are not changed. On a server: unique indexes on
-the code columns (students, specialities, groups, disciplines, topics, kinds and
-lesson numbers). A database whose rows share such a code is refused with every
-duplicate named; nothing is renumbered.
-
-  --server CONNINFO  in place of DIR: upgrade that server database
-
-Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
-</source>
-        <translation>Добавляет в существующую базу курса одной транзакцией то, что есть в базах этой
-версии и чего нет в прежней; строки не меняются. На сервере: уникальные индексы по
-столбцам кодов (студенты, специальности, группы, дисциплины, темы, виды занятий и
-номера уроков). База, в которой у нескольких строк один такой код, не обновляется,
-и каждый повторяющийся код называется; ничего не перенумеровывается.
-
-  --server CONNINFO  вместо DIR: обновить эту базу на сервере
-
-Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
-</translation>
-    </message>
-    <message>
         <source>Reads the eleven Paradox tables of the course folder SRC (.db files with their
 .mb memo files, names in any case) and writes a new store DIR/uchebnik.sqlite.
 DIR may be SRC itself; the legacy files are only read. Passwords are hashed on
@@ -504,6 +482,57 @@ Example: uchebnik-admin init /srv/course --kinds
             C.UTF-8 или ru_RU.UTF-8); другая не принимается.
 
 Пример: uchebnik-admin init /srv/course --kinds
+</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n answer keys loaded into the server, where students cannot read them. The otwet.txt files are still in %1, where they can: &quot;uchebnik-admin key load %1 --server CONNINFO --remove&quot; deletes them.
+</source>
+        <translation>
+            <numerusform>%n ключ теста загружен на сервер, где студенты не могут его прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+</numerusform>
+            <numerusform>%n ключа тестов загружены на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+</numerusform>
+            <numerusform>%n ключей тестов загружено на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the server&apos;s grading (answer keys, attempts, sign-in tokens, the answers of every test)</source>
+        <translation>оценивание на сервере (ключи ответов, попытки, метки входа, ответы каждого теста)</translation>
+    </message>
+    <message>
+        <source>the table of the answers of every test</source>
+        <translation>таблица ответов каждого теста</translation>
+    </message>
+    <message>
+        <source>The server grades the tests now: load their answer keys with &quot;uchebnik-admin key load DIR --server CONNINFO --remove&quot;.
+</source>
+        <translation>Теперь тесты оценивает сервер: загрузите их ключи ответов командой «uchebnik-admin key load DIR --server CONNINFO --remove».
+</translation>
+    </message>
+    <message>
+        <source>Adds to an existing course store, in one transaction, what this version&apos;s stores
+have and an older one lacks; rows are not changed: the table of the answers of
+every test; on a server also the grading on the server (answer keys, attempts,
+sign-in tokens) and unique indexes on the code columns (students, specialities,
+groups, disciplines, topics, kinds and lesson numbers). A database whose rows
+share such a code is refused with every duplicate named; nothing is renumbered.
+
+  --server CONNINFO  in place of DIR: upgrade that server database
+
+Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
+</source>
+        <translation>Добавляет в существующую базу курса одной транзакцией то, что есть в базах этой
+версии и чего нет в прежней; строки не меняются: таблицу ответов каждого теста, а
+на сервере также оценивание на сервере (ключи ответов, попытки, метки входа) и
+уникальные индексы по столбцам кодов (студенты, специальности, группы, дисциплины,
+темы, виды занятий и номера уроков). База, в которой у нескольких строк один такой
+код, не обновляется, и каждый повторяющийся код называется; ничего не
+перенумеровывается.
+
+  --server CONNINFO  вместо DIR: обновить эту базу на сервере
+
+Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
 </translation>
     </message>
 </context>
@@ -1187,6 +1216,82 @@ Example: uchebnik-admin group list /srv/course
 Пример: uchebnik-admin group list /srv/course
 </translation>
     </message>
+    <message>
+        <source>The keys are loaded into a classroom server: give --server CONNINFO.</source>
+        <translation>Ключи загружаются на сервер класса: укажите --server CONNINFO.</translation>
+    </message>
+    <message>
+        <source>A FOLDER is the key of one lesson: give --lesson NN before it.</source>
+        <translation>Папка FOLDER — ключ одного урока: укажите перед ней --lesson NN.</translation>
+    </message>
+    <message>
+        <source>Lesson %1 is not a test with a folder; only tests have answer keys.</source>
+        <translation>Урок %1 — не тест с папкой; ключи ответов есть только у тестов.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Loaded %n answer key(s) into the server, where students cannot read them.
+</source>
+        <translation>
+            <numerusform>На сервер загружен %n ключ ответов; студенты не могут его там прочитать.
+</numerusform>
+            <numerusform>На сервер загружено %n ключа ответов; студенты не могут их там прочитать.
+</numerusform>
+            <numerusform>На сервер загружено %n ключей ответов; студенты не могут их там прочитать.
+</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>  %1 deleted
+</source>
+        <translation>  %1 удалён
+</translation>
+    </message>
+    <message>
+        <source>%1 could not be deleted; delete it by hand: students can read it.</source>
+        <translation>%1 не удалось удалить; удалите его вручную: студенты могут его прочитать.</translation>
+    </message>
+    <message>
+        <source>load the answer keys of a classroom server&apos;s tests</source>
+        <translation>загрузить ключи ответов тестов на сервер класса</translation>
+    </message>
+    <message>
+        <source>On a classroom server the answer keys live on the server, where the students&apos; logins
+cannot read them, and the server grades the tests. Loads the key of every test
+lesson from its folder&apos;s otwet.txt under DIR (a course moved from a workstation
+store), or with --lesson NN the key of that lesson only, from FOLDER&apos;s otwet.txt
+when FOLDER is given (a teacher&apos;s edited copy). Several lessons may share a test
+folder and its key. Exit code 1 when a test got no key.
+
+  --lesson NN   only the test lesson NN
+  --remove      delete the loaded otwet.txt files afterwards: students can read
+                the content root
+
+Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbname=uchebnik&quot; --remove
+</source>
+        <translation>На сервере класса ключи ответов хранятся на сервере, где учётные записи студентов
+не могут их прочитать, и тесты оценивает сервер. Загружает ключ каждого теста из
+файла otwet.txt его папки в DIR (курс, перенесённый из базы рабочего места), а с
+--lesson NN — ключ только этого урока, из otwet.txt папки FOLDER, если она указана
+(исправленная копия преподавателя). Несколько уроков могут делить одну папку теста
+и её ключ. Код выхода 1, если какой-то тест остался без ключа.
+
+  --lesson NN   только тест урока NN
+  --remove      затем удалить загруженные файлы otwet.txt: студенты могут читать
+                папку курса
+
+Пример: uchebnik-admin key load /srv/course --server &quot;host=classroom dbname=uchebnik&quot; --remove
+</translation>
+    </message>
+    <message>
+        <source>The answer key went to the server, not into the course folder: students cannot read it there.
+</source>
+        <translation>Ключ ответов загружен на сервер, а не в папку курса: там студенты не могут его прочитать.
+</translation>
+    </message>
+    <message>
+        <source>the answer key is loaded into the server, but %1 is still in the course folder, where students can read it; &quot;uchebnik-admin key load&quot; with --remove deletes it</source>
+        <translation>ключ ответов загружен на сервер, но %1 всё ещё лежит в папке курса, где студенты могут его прочитать; его удалит «uchebnik-admin key load» с --remove</translation>
+    </message>
 </context>
 <context>
     <name>CourseCheck</name>
@@ -1255,10 +1360,6 @@ Example: uchebnik-admin group list /srv/course
         <translation>файл ответов &quot;%1&quot; не удаётся прочитать: %2</translation>
     </message>
     <message>
-        <source>it is a folder</source>
-        <translation>это папка</translation>
-    </message>
-    <message>
         <source>key lines longer than %1 characters may wrap in the test window&apos;s key memo and shift the answers after them: lines %2</source>
         <translation>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</translation>
     </message>
@@ -1269,10 +1370,6 @@ Example: uchebnik-admin group list /srv/course
     <message>
         <source>it names a folder, not a file</source>
         <translation>он ссылается на папку, а не на файл</translation>
-    </message>
-    <message>
-        <source>the file cannot be read</source>
-        <translation>файл не удаётся прочитать</translation>
     </message>
     <message>
         <source>the lesson has no topic (kod_tema is empty): no lesson list shows it</source>
@@ -1570,6 +1667,73 @@ GStreamer (параллельно, с запоминанием по пути, р
         <source>%1; %2</source>
         <translation>%1; %2</translation>
     </message>
+    <message>
+        <source>the page is larger than %1: the check does not read it, and a page that large hardly opens in the textbook</source>
+        <translation>страница больше %1: проверка её не читает, а такую большую страницу учебник едва ли откроет</translation>
+    </message>
+    <message>
+        <source>the answer key &quot;%1&quot; is larger than %2: the test window reads no more than that, and the check does not read it</source>
+        <translation>файл ответов &quot;%1&quot; больше %2: окно теста читает не больше этого, а проверка его не читает</translation>
+    </message>
+    <message>
+        <source>the file cannot be read: %1</source>
+        <translation>файл не удаётся прочитать: %1</translation>
+    </message>
+    <message>
+        <source>the answer key is not on the server, which grades the test: the test window cannot start it; load it with &quot;uchebnik-admin key load&quot;</source>
+        <translation>ключа ответов нет на сервере, который оценивает тест: окно теста не сможет его начать; загрузите ключ командой «uchebnik-admin key load»</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; lies in the course folder, where students can read it; the server holds the key: &quot;uchebnik-admin key load&quot; with --remove deletes it</source>
+        <translation>«%1» лежит в папке курса, где студенты могут его прочитать; ключ хранится на сервере: его удалит «uchebnik-admin key load» с --remove</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; differs from the key on the server, which grades the test: load the right one with &quot;uchebnik-admin key load&quot;</source>
+        <translation>«%1» отличается от ключа на сервере, который оценивает тест: загрузите верный командой «uchebnik-admin key load»</translation>
+    </message>
+</context>
+<context>
+    <name>CourseFileText</name>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>это не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a folder, not a regular file</source>
+        <translation>это папка, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a FIFO, not a regular file</source>
+        <translation>это именованный канал (FIFO), а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a device, not a regular file</source>
+        <translation>это устройство, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>it is a socket, not a regular file</source>
+        <translation>это сокет, а не обычный файл</translation>
+    </message>
+    <message>
+        <source>%1 MiB</source>
+        <translation>%1 МиБ</translation>
+    </message>
+    <message>
+        <source>%1 KiB</source>
+        <translation>%1 КиБ</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n bytes</source>
+        <translation>
+            <numerusform>%n байт</numerusform>
+            <numerusform>%n байта</numerusform>
+            <numerusform>%n байт</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>it is larger than %1</source>
+        <translation>его размер больше %1</translation>
+    </message>
 </context>
 <context>
     <name>DemoCourseWriter</name>
@@ -1786,6 +1950,14 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>%1: the other can never be opened; &quot;uchebnik-admin check&quot; tells how to tell them apart.</source>
         <translation>%1: другую (другой) открыть нельзя никогда; как их различить, подскажет &quot;uchebnik-admin check&quot;.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n answer keys were loaded into the server; their otwet.txt files are still in &quot;%1&quot;, where students can read them: &quot;uchebnik-admin key load&quot; with --remove deletes them.</source>
+        <translation>
+            <numerusform>%n ключ ответов загружен на сервер; его файл otwet.txt всё ещё лежит в «%1», где студенты могут его прочитать: его удалит «uchebnik-admin key load» с --remove.</numerusform>
+            <numerusform>%n ключа ответов загружены на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
+            <numerusform>%n ключей ответов загружено на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -2052,6 +2224,10 @@ GStreamer (параллельно, с запоминанием по пути, р
         <source>the reader stopped early (exit code %1)</source>
         <translation>процесс чтения завершился раньше времени (код завершения %1)</translation>
     </message>
+    <message>
+        <source>Table &quot;%1&quot; declares %2 of data in its header, more than the %3 a course table may have; the table is probably damaged.</source>
+        <translation>Таблица &quot;%1&quot; объявляет в заголовке %2 данных, больше допустимых для таблицы курса %3; таблица, вероятно, повреждена.</translation>
+    </message>
 </context>
 <context>
     <name>ListTexts</name>
@@ -2086,10 +2262,6 @@ GStreamer (параллельно, с запоминанием по пути, р
 <context>
     <name>MediaProbe</name>
     <message>
-        <source>not a medium</source>
-        <translation>не медиафайл</translation>
-    </message>
-    <message>
         <source>a GStreamer plug-in is missing: %1</source>
         <translation>нет модуля GStreamer: %1</translation>
     </message>
@@ -2098,16 +2270,24 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>нет ответа за %1 с</translation>
     </message>
     <message>
+        <source>no such file</source>
+        <translation>такого файла нет</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>не обычный файл</translation>
+    </message>
+    <message>
+        <source>not a medium</source>
+        <translation>не медиафайл</translation>
+    </message>
+    <message>
         <source>cannot be decoded</source>
         <translation>не удаётся декодировать</translation>
     </message>
     <message>
         <source>it holds neither sound nor picture</source>
         <translation>в нём нет ни звука, ни изображения</translation>
-    </message>
-    <message>
-        <source>no such file</source>
-        <translation>такого файла нет</translation>
     </message>
 </context>
 <context>
@@ -2469,6 +2649,25 @@ needs no network and no script and prints on A4.
     <message>
         <source>There is no group %1 in the store; give the code of an existing group (kod_gruppa) with --group; &quot;uchebnik-admin group list&quot; shows them.</source>
         <translation>В базе нет группы %1; укажите в --group код существующей группы (kod_gruppa); группы показывает &quot;uchebnik-admin group list&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>TestKeys</name>
+    <message>
+        <source>the answer key</source>
+        <translation>ключ ответов</translation>
+    </message>
+    <message>
+        <source>The answer key cannot be read: %1</source>
+        <translation>Ключ ответов не удаётся прочитать: %1</translation>
+    </message>
+    <message>
+        <source>The answer key %1 cannot be used: %2</source>
+        <translation>Ключ ответов %1 нельзя использовать: %2</translation>
+    </message>
+    <message>
+        <source>test %1: %2</source>
+        <translation>тест %1: %2</translation>
     </message>
 </context>
 <context>

@@ -150,11 +150,6 @@ qint64 TMediaPlayer::Position() const
     return open_ && backend_ ? backend_->Position() : 0;
 }
 
-qint64 TMediaPlayer::Length() const
-{
-    return open_ && backend_ ? backend_->Duration() : 0;
-}
-
 void TMediaPlayer::setFlags(bool play, bool pause, bool stop)
 {
     enabled_ = {play, pause, stop};

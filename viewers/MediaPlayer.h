@@ -59,7 +59,6 @@ public:
     TMPModes Mode() const;
     QSize NaturalSize() const { return naturalSize_; }
     qint64 Position() const; // milliseconds
-    qint64 Length() const;   // milliseconds
 
     // The bar: where each button is, and which one the space bar presses.
     QRect ButtonRect(TMPBtnType b) const;

@@ -2,6 +2,7 @@
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "data/DataSet.h"
+#include "core/SystemLocale.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"
 #include "data/Passwords.h"
@@ -576,7 +577,8 @@ private slots:
     void systemLocaleByDefault()
     {
         ResetDateTextLocale();
-        QCOMPARE(DateTextLocale().name(), QLocale::system().name());
+        // The system's, or Russian when it names no language (the C locale of CI).
+        QCOMPARE(DateTextLocale().name(), SystemLocale().name());
         QVERIFY(DateFormat().contains(QLatin1String("yyyy")));
     }
 

@@ -62,8 +62,9 @@ bool OpenTheTest(TextbookHarness& h)
         && tes->isVisible();
 }
 
-const QString kUnsaved = QStringLiteral("Оценка не сохранена: нет связи с базой курса. Закройте окно теста, когда связь "
-                                        "восстановится. Не закрывайте учебник.");
+const QString kNotGraded = QStringLiteral("Оценка не получена: нет связи с базой курса. Нажмите «Сдать анкету» ещё раз, "
+                                          "когда связь восстановится. Не закрывайте окно теста.");
+
 
 // Counts the paint requests a window is served, with the moment and whether the wait
 // cursor showed.
@@ -190,6 +191,9 @@ private slots:
             if (fault == QLatin1String("restart")) {
                 QVERIFY(pg_->restart());
             } else if (fault == QLatin1String("crash")) {
+                // Written out, the sign-in's token survives the crash recovery of the test
+                // cluster, which commits without waiting for the log.
+                QVERIFY(pg_->exec(database, QStringLiteral("checkpoint")));
                 QVERIFY(pg_->signalBackend(pg_->value(database, QStringLiteral("select pg_backend_pid()")).toInt(),
                                            QStringLiteral("KILL")));
                 QVERIFY(pg_->waitReady());
@@ -198,17 +202,21 @@ private slots:
             }
             h.boxes().answers.push_back(true); // "hand in?" yes
             QTest::mouseClick(tes->Button2, Qt::LeftButton);
-            QVERIFY(tes->Panel1->isHidden() && tes->Panel2->isHidden());
-            const QString grade = tes->Label5->text();
             if (fault == QLatin1String("down")) {
-                QCOMPARE(h.errors(), QStringList{kUnsaved});
+                // The server grades: no grade until it is back, the test stays handed in
+                // with its choices, and both the button and closing send it again.
+                QCOMPARE(h.errors(), QStringList{kNotGraded});
+                QVERIFY(!tes->Panel2->isHidden() && tes->GradeUnsaved);
                 tes->close();
                 QVERIFY(tes->isVisible());
-                QCOMPARE(h.errors(), (QStringList{kUnsaved, kUnsaved}));
+                QCOMPARE(h.errors(), (QStringList{kNotGraded, kNotGraded}));
                 QVERIFY(pg_->startServer());
-                tes->close();
+                QTest::mouseClick(tes->Button2, Qt::LeftButton); // not asked again
                 QCOMPARE(h.errors().size(), 2);
             }
+            QVERIFY(tes->Panel1->isHidden() && tes->Panel2->isHidden());
+            const QString grade = tes->Label5->text();
+            QVERIFY(grade.startsWith(QStringLiteral("Oценка ")));
             tes->close();
             QVERIFY(!tes->isVisible());
             QCOMPARE(tes->Label5->text(), grade);

@@ -63,7 +63,6 @@ class TestTes1 : public QObject {
     std::unique_ptr<CourseFixture> f;
     std::unique_ptr<TextbookHarness> h;
     std::unique_ptr<FifoRelease> fifoKey;
-    QStringList demoKey;
 
     QRadioButton* radio(int k) const
     {
@@ -555,6 +554,14 @@ private slots:
         QCOMPARE(tes->Label5->text(), GradePrefix + QStringLiteral("0,6"));
         QCOMPARE(journalRows(), rows + 1);
         QCOMPARE(lastJournalRow().value(2).toInt(), 1);
+        // Every slot's answer goes with the grade row, for the teacher's question analysis.
+        const QList<QVariantList> answers = f->rows(QStringLiteral(
+            "select nomer, wopros, wybor, werno from otwety where kod_zapisi = (select max(rowid) from jurnal) order by nomer"));
+        QCOMPARE(answers.size(), 25);
+        const QList<QVariantList> first8{{1, 1, 1, 1}, {2, 1, 2, 1}, {3, 1, 3, 0}, {4, 2, 1, 0},
+                                         {5, 2, 2, 0}, {6, 3, 3, 1}, {7, 4, 1, 0}, {8, 5, 1, 0}};
+        QCOMPARE(answers.mid(0, 8), first8);
+        QCOMPARE(answers[24], (QVariantList{25, 1, 0, 0}));
     }
 
     void gradeTable_data()

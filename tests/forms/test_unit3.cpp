@@ -61,8 +61,10 @@ private slots:
         QCOMPARE(Form3->WebBrowser1->parentWidget(), Form3->Client());
         QCOMPARE(GetAlign(Form3->WebBrowser1), TAlign::alClient);
         // Its engine view is made when the window first needs it, and is there inside the
-        // first show.
-        QTest::qWait(300);
+        // first show: the engine's start makes the views wanted up front (the course
+        // window's) and no other.
+        QVERIFY(WaitUntil([] { return Form1->WebBrowser1->View() != nullptr; }));
+        QCoreApplication::processEvents();
         QCOMPARE(Form3->WebBrowser1->View(), nullptr);
         Form3->Show();
         QVERIFY(Form3->WebBrowser1->View() != nullptr);

@@ -14,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
   [ -n "${CI:-}" ] && { echo "FAIL: installing the package needs root"; exit 1; }
   skip "installing the package needs root (dpkg -i); run as root to include this test"
 fi
-for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli Xvfb openbox xdotool xprop xdpyinfo chromium compare; do
+for tool in cpack dpkg-deb lintian hardening-check readelf desktop-file-validate appstreamcli Xvfb openbox xdotool xprop xdpyinfo chromium compare; do
   command -v "$tool" >/dev/null || { [ -n "${CI:-}" ] && { echo "FAIL: $tool missing"; exit 1; }; skip "$tool is not installed (scripts/install-deps.sh)"; }
 done
 if dpkg-query -W -f='${Status}' uchebnik 2>/dev/null | grep -q 'ok installed'; then
@@ -72,7 +72,8 @@ for f in /usr/bin/uchebnik /usr/bin/uchebnik-admin /usr/lib/$MULTIARCH/uchebnik/
          /usr/share/applications/uchebnik.desktop /usr/share/metainfo/org.example.uchebnik.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/uchebnik.svg /usr/share/icons/hicolor/48x48/apps/uchebnik.png \
          /usr/share/man/man1/uchebnik.1.gz /usr/share/man/man1/uchebnik-admin.1.gz \
-         /usr/share/man/ru/man1/uchebnik-admin.1.gz /usr/share/uchebnik/translations/uchebnik_ru.qm \
+         /usr/share/man/ru/man1/uchebnik.1.gz /usr/share/man/ru/man1/uchebnik-admin.1.gz \
+         /usr/share/uchebnik/translations/uchebnik_ru.qm \
          /usr/share/doc/uchebnik/copyright /usr/share/doc/uchebnik/changelog.gz \
          /usr/share/doc/uchebnik/README.md /usr/share/doc/uchebnik/aliases.ini.example /usr/share/uchebnik/1.jpg; do
   grep -qx "$f" "$WORK/files" || fail "the package lacks $f"
@@ -86,10 +87,41 @@ leaks=$(for f in "$WORK/root/usr/bin/"* "$WORK/root/usr/lib/$MULTIARCH/uchebnik/
         done)
 check "no build or source path in the binaries${leaks:+: $leaks}" [ -z "$leaks" ]
 
-# 4. lintian.
-lintian --fail-on error "$DEB" >"$WORK/lintian.log" 2>&1; rc=$?
+# Hardened and stripped as Debian's own packages are. Control-flow protection is left out:
+# Debian 12 builds its packages without it. The textbook's and the page engine's only
+# fortifiable calls are memcpy and memmove of Qt's containers and the read and poll of the
+# course-file and server code, on buffers whose sizes are known only when they run, so
+# hardening-check finds nothing protected in them (as in Debian's own lrelease): their
+# compile line is read instead.
+NO_FORTIFIABLE="/usr/bin/uchebnik /usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so"
+ELVES=("$WORK/root/usr/bin/uchebnik" "$WORK/root/usr/bin/uchebnik-admin"
+       "$WORK/root/usr/lib/$MULTIARCH/uchebnik/libuc_pageengine.so" "$WORK/root/usr/lib/$MULTIARCH/uchebnik/libuc_mediaengine.so")
+for f in "${ELVES[@]}"; do
+  name=${f#"$WORK/root"}
+  if [[ " $NO_FORTIFIABLE " == *" $name "* ]]; then
+    unprotected=$(hardening-check -v --nocfprotection "$f" | sed -n 's/^\tunprotected: //p' | sort | paste -sd ' ')
+    others=$(printf '%s\n' $unprotected | grep -vxE 'memcpy|memmove|poll|read' | paste -sd ' ')
+    check "hardening-check $name (fortify aside; unprotected: $unprotected)" \
+      bash -c "hardening-check --nocfprotection --nofortify '$f' >/dev/null && [ -z '$others' ]"
+  else
+    hardening-check --nocfprotection "$f" >"$WORK/hardening.log" 2>&1; rc=$?
+    [ "$rc" -eq 0 ] || cat "$WORK/hardening.log"
+    check "hardening-check $name" [ "$rc" -eq 0 ]
+  fi
+  check "$name has no .comment section" bash -c "! readelf -S '$f' | grep -q '\.comment'"
+done
+
+# 4. lintian, informational and pedantic tags included: no hardening tag, no .comment.
+lintian --fail-on error -I --pedantic "$DEB" >"$WORK/lintian.log" 2>&1; rc=$?
 grep -v 'running with root privileges' "$WORK/lintian.log"
 check "lintian --fail-on error" [ "$rc" -eq 0 ]
+for flags in "$BUILD/app/CMakeFiles/uchebnik.dir/flags.make" "$BUILD/viewers/CMakeFiles/uc_pageengine.dir/flags.make"; do
+  check "compiled with _FORTIFY_SOURCE: ${flags#"$BUILD/"}" grep -q -- '-D_FORTIFY_SOURCE=2' "$flags"
+done
+# hardening-no-fortify-functions of those two files only: see above.
+tags=$(grep -E 'hardening-|binary-has-unneeded-section' "$WORK/lintian.log" \
+       | grep -vE "hardening-no-fortify-functions \[usr/(bin/uchebnik|lib/$MULTIARCH/uchebnik/libuc_pageengine\.so)\]")
+check "lintian -I --pedantic finds no hardening or unneeded-section tag${tags:+: $tags}" [ -z "$tags" ]
 
 # 5. Installed.
 INSTALLED=1
@@ -119,10 +151,12 @@ out=$(env -u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=C.UTF-8 /usr/bin/uchebnik-ad
 check "uchebnik-admin --help under the C locale reads English (got \"$out\")" [ "$out" = "Usage: uchebnik-admin COMMAND [ARGUMENTS]" ]
 # Looked up in the package's own tree: an image that drops manual pages on install would hide it.
 MANROOT="$WORK/root/usr/share/man"
-check "man -L ru finds the Russian page of uchebnik-admin" \
-  [ "$(MANPATH="$MANROOT" man -L ru -w uchebnik-admin 2>/dev/null)" = "$MANROOT/ru/man1/uchebnik-admin.1.gz" ]
-check "the Russian page reads Russian" \
-  bash -c "MANPATH='$MANROOT' LC_ALL=C.UTF-8 man -L ru uchebnik-admin 2>/dev/null | grep -q '^ОПИСАНИЕ'"
+for page in uchebnik uchebnik-admin; do
+  check "man -L ru finds the Russian page of $page" \
+    [ "$(MANPATH="$MANROOT" man -L ru -w "$page" 2>/dev/null)" = "$MANROOT/ru/man1/$page.1.gz" ]
+  check "the Russian page of $page reads Russian" \
+    bash -c "MANPATH='$MANROOT' LC_ALL=C.UTF-8 man -L ru $page 2>/dev/null | grep -q '^ОПИСАНИЕ'"
+done
 printf '[ZUR_MELA]\nPATH=%s\n' "$WORK/course" > "$WORK/aliases.ini"
 export UCHEBNIK_ALIASES="$WORK/aliases.ini"
 

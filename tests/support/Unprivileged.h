@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +27,10 @@ void MakeWritable(const QStringList& paths);
 // account is another one), nothing else changes.
 void MakeReachable(const QStringList& paths);
 
-// Runs `program` with `args` as that account, waits up to `timeoutMs`.
+// Runs `program` with `args` as that account, waits up to `timeoutMs`. As root the program
+// runs from a copy in a temporary folder nobody may enter (with the catalogues beside it),
+// so that it runs from a build tree in any folder, also one only root may enter.
 Result Run(const QString& program, const QStringList& args, int timeoutMs = 60000);
+Result Run(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs = 60000);
 
 } // namespace unprivileged

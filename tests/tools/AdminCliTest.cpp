@@ -324,7 +324,7 @@ void AdminCliTest::passwordFromATerminalIsNotEchoed()
     try {
         password = ReadNewPassword(io);
     } catch (const Exception& e) {
-        QWARN(qPrintable(e.Message()));
+        qWarning("%s", qPrintable(e.Message()));
     }
     typist.join();
     QVERIFY(typed);
@@ -521,10 +521,9 @@ void AdminCliTest::theProgramItself()
     QCOMPARE(code, 2);
 }
 
-int RunAdminCliTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeAdminCliTests()
 {
-    AdminCliTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<AdminCliTest>();
 }
 
 #include "AdminCliTest.moc"

@@ -4,7 +4,10 @@
 #include "tests/support/AdminRun.h"
 #include "tests/tools/CheckLines.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/support/FifoRelease.h"
+#include "tests/support/MemoryWatch.h"
 #include "tests/support/ProgramLanguage.h"
+#include "tests/support/Unprivileged.h"
 #include "tests/viewers/MediaFiles.h"
 #include "admin/AdminTool.h"
 #include "course/MediaProbe.h"
@@ -12,6 +15,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -27,6 +31,8 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <unistd.h>
 
 using namespace checklines;
@@ -103,6 +109,50 @@ QTemporaryDir& Outside()
     return d;
 }
 
+// FIFOs of the course being checked, each letting a blocked reader go after the check's
+// bound has passed; cleared after each check.
+std::vector<std::unique_ptr<FifoRelease>>& Fifos()
+{
+    static std::vector<std::unique_ptr<FifoRelease>> fifos;
+    return fifos;
+}
+
+// A page and an answer key that are no regular files, or far too large: made by `make`
+// from the fixture's folder (FIFOs, links to a device, sparse files).
+void HostilePageAndKey(CourseFixture& f, const std::function<void(const QString&)>& make)
+{
+    f.writeFile(QStringLiteral("test1/1.htm"), Page(QStringLiteral("Вопрос 1")));
+    f.addLesson(1, 1, 7, 5, 1, QStringLiteral("lekcii\\bad.htm"));
+    f.addLesson(2, 2, 7, 5, 8, QStringLiteral("test1"), 1);
+    QVERIFY(QDir().mkpath(f.root() + QStringLiteral("/lekcii")));
+    make(f.root() + QStringLiteral("/lekcii/bad.htm"));
+    make(f.root() + QStringLiteral("/test1/otwet.txt"));
+}
+
+void MakeFifo(const QString& path)
+{
+    Fifos().push_back(std::make_unique<FifoRelease>(path, 11000)); // past the 10 s bound
+    QVERIFY(Fifos().back()->made());
+}
+
+void LinkDevZero(const QString& path)
+{
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+}
+
+void Sparse300MB(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.resize(qint64(300) * 1000 * 1000));
+}
+
+QStringList HostileLines(const QString& page, const QString& key)
+{
+    return {LessonLine("error", 1, Where(QStringLiteral("Лекция")), QStringLiteral("lekcii\\bad.htm"), page),
+            LessonLine("error", 2, Where(QStringLiteral("Тест")), QStringLiteral("test1"), key)};
+}
+
 struct BrokenCourse {
     const char* name;
     std::function<void(CourseFixture&)> make;
@@ -114,6 +164,23 @@ const QList<BrokenCourse>& BrokenCourses()
     const QString lekcija = Where(QStringLiteral("Лекция"));
     const QString test = Where(QStringLiteral("Тест"));
     static const QList<BrokenCourse> cases = {
+        {"page and answer key are FIFOs", [](CourseFixture& f) { HostilePageAndKey(f, MakeFifo); },
+         [] {
+             return HostileLines(QStringLiteral("the page cannot be read: it is a FIFO, not a regular file"),
+                                 QStringLiteral("the answer key \"otwet.txt\" cannot be read: it is a FIFO, not a regular file"));
+         }},
+        {"page and answer key link to /dev/zero", [](CourseFixture& f) { HostilePageAndKey(f, LinkDevZero); },
+         [] {
+             return HostileLines(QStringLiteral("the page cannot be read: it is a device, not a regular file"),
+                                 QStringLiteral("the answer key \"otwet.txt\" cannot be read: it is a device, not a regular file"));
+         }},
+        {"page and answer key of 300 MB", [](CourseFixture& f) { HostilePageAndKey(f, Sparse300MB); },
+         [] {
+             return HostileLines(QStringLiteral("the page is larger than 16 MiB: the check does not read it, and a page "
+                                                "that large hardly opens in the textbook"),
+                                 QStringLiteral("the answer key \"otwet.txt\" is larger than 1 MiB: the test window "
+                                                "reads no more than that, and the check does not read it"));
+         }},
         {"lesson file missing", [](CourseFixture& f) { f.addLesson(1, 1, 7, 5, 1, QStringLiteral("lekcii\\net.htm")); },
          [=] { return QStringList{LessonLine("error", 1, lekcija, QStringLiteral("lekcii\\net.htm"), QStringLiteral("no such file under the content root"))}; }},
         {"lesson file found by letter case only",
@@ -270,7 +337,7 @@ const QList<BrokenCourse>& BrokenCourses()
              TestFolder(f, QStringLiteral("testy/t1"), 3, QByteArray(), 3);
              QVERIFY(QDir().mkpath(f.root() + QStringLiteral("/testy/t1/otwet.txt")));
          },
-         [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the answer key \"otwet.txt\" cannot be read: it is a folder"))}; }},
+         [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the answer key \"otwet.txt\" cannot be read: it is a folder, not a regular file"))}; }},
         {"key one line short", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 3, "A\r\nB\r\n", 3); },
          [=] {
              return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"),
@@ -516,7 +583,17 @@ void CourseToolsTest::brokenCourse()
     c.make(f);
     if (QTest::currentTestFailed())
         return;
-    const AdminResult r = RunAdmin({QStringLiteral("check"), f.root(), QStringLiteral("--no-cache")});
+    QElapsedTimer clock;
+    clock.start();
+    AdminResult r;
+    {
+        const MemoryWatch memory(qint64(256) << 20); // a hostile file read whole would pass it
+        r = RunAdmin({QStringLiteral("check"), f.root(), QStringLiteral("--no-cache")});
+    }
+    QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
+    for (const auto& fifo : Fifos())
+        QVERIFY(!fifo->released()); // nobody waited on it
+    Fifos().clear();
     const QStringList expected = c.lines();
     QCOMPARE(Lines(QString(r.out).replace(f.root(), QStringLiteral("{DIR}"))), expected);
     const bool error = std::any_of(expected.begin(), expected.end(), [](const QString& l) { return l.startsWith(QLatin1String("error")); });
@@ -866,16 +943,13 @@ void CourseToolsTest::aFailingCopyLeavesStoreAndFolderAsTheyWere()
         chmod.start(QStringLiteral("chmod"), {QStringLiteral("-R"), QStringLiteral("a+rX"), tmp.filePath(QStringLiteral("src"))});
         QVERIFY(chmod.waitForFinished() && chmod.exitCode() == 0);
         QVERIFY(QFile::setPermissions(src + QStringLiteral("/zametki/zakryto.txt"), QFileDevice::Permissions()));
-        QProcess p;
         QProcessEnvironment env = EnvironmentInLanguage(QStringLiteral("C.UTF-8"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), tmp.filePath(QStringLiteral("cache")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("nobody"), QStringLiteral("--"),
-                                            QStringLiteral(UC_ADMIN_PROGRAM), QStringLiteral("test"), QStringLiteral("add"), dir,
-                                            QStringLiteral("--topic"), QStringLiteral("1"), src});
-        QVERIFY(p.waitForFinished(60000));
-        code = p.exitCode();
-        err = QString::fromUtf8(p.readAllStandardError());
+        const unprivileged::Result r = unprivileged::Run(
+            QStringLiteral(UC_ADMIN_PROGRAM), {QStringLiteral("test"), QStringLiteral("add"), dir, QStringLiteral("--topic"),
+                                               QStringLiteral("1"), src}, env);
+        code = r.code;
+        err = QString::fromUtf8(r.err);
     } else {
         const AdminResult r = RunAdmin({"test", "add", dir, "--topic", "1", src});
         code = r.code;

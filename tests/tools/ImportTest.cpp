@@ -1,6 +1,9 @@
 // Import of legacy course folders into a new store, and what a failed import leaves.
 #include "tests/tools/RunSuite.h"
 #include "LegacyFixture.h"
+#include "core/CourseFile.h"
+#include "tests/support/FifoRelease.h"
+#include "tests/support/MemoryWatch.h"
 #include "data/DataSet.h"
 #include "data/Passwords.h"
 #include "data/Session.h"
@@ -62,13 +65,20 @@ QList<QVariantList> Rows(const QSqlDatabase& db, const QString& sql)
     return rows;
 }
 
+// Every name in the folder with the hash of a regular file's content (streamed: a test
+// table may be a large sparse file); FIFOs, devices and folders by name only.
 QMap<QString, QByteArray> Digests(const QString& dir)
 {
     QMap<QString, QByteArray> d;
-    for (const QString& name : QDir(dir).entryList(QDir::Files | QDir::Hidden)) {
-        QFile f(QDir(dir).filePath(name));
-        f.open(QIODevice::ReadOnly);
-        d.insert(name, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256));
+    for (const QString& name : QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QByteArray digest;
+        if (coursefile::KindOf(QDir(dir).filePath(name)) == coursefile::Kind::Regular) {
+            QFile f(QDir(dir).filePath(name));
+            QCryptographicHash h(QCryptographicHash::Sha256);
+            if (f.open(QIODevice::ReadOnly) && h.addData(&f))
+                digest = h.result();
+        }
+        d.insert(name, digest);
     }
     return d;
 }
@@ -273,6 +283,10 @@ void ImportTest::failureLeavesNoStore_data()
     QTest::newRow("encrypted") << "encrypted" << "tema" << "encrypted";
     QTest::newRow("random bytes") << "random" << "urok" << "damaged";
     QTest::newRow("two files for one table") << "twice" << "wid.db" << "more than once";
+    QTest::newRow("table is a FIFO") << "fifo" << "urok" << "it is a FIFO, not a regular file";
+    QTest::newRow("table links to /dev/zero") << "devzero" << "urok" << "it is a device, not a regular file";
+    QTest::newRow("table is a folder") << "folder" << "urok" << "it is a folder, not a regular file";
+    QTest::newRow("300 MiB file declaring 300 MiB of blocks") << "huge" << "urok" << "more than the 256 MiB";
 }
 
 void ImportTest::failureLeavesNoStore()
@@ -281,6 +295,7 @@ void ImportTest::failureLeavesNoStore()
     QFETCH(QString, file);
     QFETCH(QString, reason);
     QTemporaryDir src, out;
+    std::unique_ptr<FifoRelease> fifo;
     fixture::CourseOptions o;
     o.students = Students();
     o.journalRows = 400; // several data blocks
@@ -308,20 +323,39 @@ void ImportTest::failureLeavesNoStore()
         f.write(noise);
     } else if (damage == "twice") {
         QFile::copy(pathOf("wid"), QDir(src.path()).filePath(QStringLiteral("Wid.DB")));
+    } else if (damage == "fifo") {
+        fifo = std::make_unique<FifoRelease>(pathOf("urok"), 6000); // beyond the bound below
+        QVERIFY(fifo->made());
+    } else if (damage == "devzero") {
+        QVERIFY(QFile::remove(pathOf("urok")));
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), pathOf("urok")));
+    } else if (damage == "folder") {
+        QVERIFY(QFile::remove(pathOf("urok")));
+        QVERIFY(QDir().mkdir(pathOf("urok")));
+    } else if (damage == "huge") {
+        // 9600 blocks of 32 KiB, and a sparse file that long.
+        fixture::Patch(pathOf("urok"), 0x05, QByteArray("\x20", 1));
+        fixture::Patch(pathOf("urok"), 0x0C, QByteArray("\x80\x25", 2));
+        QVERIFY(QFile::resize(pathOf("urok"), qint64(300) << 20));
     }
     const auto before = Digests(src.path());
     const QString dir = out.filePath(QStringLiteral("course"));
     QDir().mkpath(dir);
     QElapsedTimer clock;
     clock.start();
-    try {
-        ImportCourse(src.path(), dir, Quick());
-        QFAIL("a damaged course folder was imported");
-    } catch (const EToolError& e) {
-        QVERIFY2(e.Message().contains(file, Qt::CaseInsensitive), qPrintable(e.Message()));
-        QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
+    {
+        const MemoryWatch memory(qint64(256) << 20); // a table read whole would pass it
+        try {
+            ImportCourse(src.path(), dir, Quick());
+            QFAIL("a damaged course folder was imported");
+        } catch (const EToolError& e) {
+            QVERIFY2(e.Message().contains(file, Qt::CaseInsensitive), qPrintable(e.Message()));
+            QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
+        }
     }
     QVERIFY(clock.elapsed() < 5000);
+    if (fifo)
+        QVERIFY(!fifo->released()); // nobody waited on it
     QCOMPARE(QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(Digests(src.path()), before);
 }
@@ -392,10 +426,9 @@ void ImportTest::namesRowsTheListsNeverOpen()
         QVERIFY2(warnings.contains(w), qPrintable(warnings));
 }
 
-int RunImportTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeImportTests()
 {
-    ImportTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<ImportTest>();
 }
 
 #include "ImportTest.moc"

@@ -281,10 +281,9 @@ void LegacyReaderTest::watchdogEndsHangsAndCrashes()
     QCOMPARE(ok.output, QByteArray("done"));
 }
 
-int RunLegacyReaderTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeLegacyReaderTests()
 {
-    LegacyReaderTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<LegacyReaderTest>();
 }
 
 #include "LegacyReaderTest.moc"

@@ -7,6 +7,7 @@
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/ServerGrading.h"
 #include "data/UniqueCodes.h"
 #include "data/Variant.h"
 #include "tests/support/CourseFixture.h"
@@ -216,8 +217,14 @@ const QList<BrokenCourse>& BrokenCourses()
          [](CourseFixture& f) {
              for (int q = 1; q <= 4; ++q)
                  f.writeFile(QStringLiteral("testy/t1/%1.htm").arg(q), Page(QStringLiteral("Вопрос %1").arg(q)));
-             f.writeFile(QStringLiteral("testy/t1/otwet.txt"), "A\nB\n");
              f.addLesson(1, 1, 7, 5, 8, QStringLiteral("testy\\t1"), 3);
+             // On the server the key that grades is the server's.
+             if (f.server()) {
+                 QSqlDatabase db = f.db();
+                 schema::StoreKey(db, QStringLiteral("testy\\t1"), {QStringLiteral("A"), QStringLiteral("B")});
+             } else {
+                 f.writeFile(QStringLiteral("testy/t1/otwet.txt"), "A\nB\n");
+             }
          },
          {LessonLine("warning", 1, Where(QStringLiteral("Тест")), QStringLiteral("testy\\t1"),
                      QStringLiteral("question pages beyond kol_wo 3 are never asked: 4")),
@@ -454,13 +461,27 @@ private slots:
             files[server] = Files(dir);
             QCOMPARE(QFileInfo::exists(StoreFileOf(dir)), !server);
         }
+        // On the server the key goes there, not into the course folder, and the tool says so.
+        const QString keyLine = QStringLiteral("The answer key went to the server, not into the course folder: students "
+                                               "cannot read it there.");
+        QVERIFY(outputs[1].removeOne(keyLine));
+        const qsizetype test = outputs[0].indexOf(QStringLiteral("Copied 4 file(s) into {DIR}/1."));
+        QVERIFY(test >= 0);
+        outputs[0][test] = QStringLiteral("Copied 3 file(s) into {DIR}/1."); // the key stays out
         QCOMPARE(outputs[1], outputs[0]);
         QVERIFY2(outputs[1].contains(QStringLiteral("Added lesson 3 (Физика › Оптика › Справочный материал) spravka\\Tablica.htm.")),
                  qPrintable(outputs[1].join(QLatin1Char('\n'))));
         QVERIFY(outputs[1].contains(QStringLiteral("Deleted {DIR}/1/svet.htm.")));
         files[0].removeIf([](const QString& f) { return f.startsWith(QLatin1String("uchebnik.sqlite")); });
+        QVERIFY(files[0].contains(QRegularExpression(QStringLiteral("1/test1/otwet\\.txt .*"))));
+        files[0].removeIf([](const QString& f) { return f.startsWith(QLatin1String("1/test1/otwet.txt")); });
         QCOMPARE(files[1], files[0]);
-        QVERIFY(files[1].contains(QRegularExpression(QStringLiteral("1/test1/otwet\\.txt .*"))));
+        {
+            const auto server = StoreHandle::Server(conninfo);
+            QStringList key;
+            QVERIFY(schema::StoredKey(server->Db(), QStringLiteral("1\\test1"), &key));
+            QCOMPARE(key, (QStringList{"A", "BC", "E"}));
+        }
 
         const StoreHandle file(StoreFileOf(tmp.filePath(QStringLiteral("file"))), false);
         const auto store = StoreHandle::Server(conninfo);

@@ -301,10 +301,9 @@ void StoreSafetyTest::weakHashParameters()
     QCOMPARE(q.value(0).toInt(), 1);
 }
 
-int RunStoreSafetyTests(int argc, char** argv)
+std::unique_ptr<QObject> MakeStoreSafetyTests()
 {
-    StoreSafetyTest test;
-    return RunSuite(&test, argc, argv);
+    return std::make_unique<StoreSafetyTest>();
 }
 
 #include "StoreSafetyTest.moc"

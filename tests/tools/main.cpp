@@ -1,18 +1,19 @@
 // One test executable for the administration tool; each suite runs in turn.
-#include <QCoreApplication>
+#include "tests/tools/RunSuite.h"
 
-int RunLegacyReaderTests(int argc, char** argv);
-int RunImportTests(int argc, char** argv);
-int RunAdminCliTests(int argc, char** argv);
-int RunStoreSafetyTests(int argc, char** argv);
+#include <QCoreApplication>
+#include <QObject>
+
+std::unique_ptr<QObject> MakeLegacyReaderTests();
+std::unique_ptr<QObject> MakeImportTests();
+std::unique_ptr<QObject> MakeAdminCliTests();
+std::unique_ptr<QObject> MakeStoreSafetyTests();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    int failed = 0;
-    failed += RunLegacyReaderTests(argc, argv);
-    failed += RunImportTests(argc, argv);
-    failed += RunAdminCliTests(argc, argv);
-    failed += RunStoreSafetyTests(argc, argv);
-    return failed == 0 ? 0 : 1;
+    std::vector<std::unique_ptr<QObject>> suites;
+    for (auto make : {MakeLegacyReaderTests, MakeImportTests, MakeAdminCliTests, MakeStoreSafetyTests})
+        suites.push_back(make());
+    return RunSuites(suites, argc, argv) == 0 ? 0 : 1;
 }

@@ -1,0 +1,28 @@
+# cmake -DROOT=DIR -DFOLDERS=a,b,... [-DSTAMP=FILE] -P CheckIncludes.cmake
+# Each folder's headers are reachable only through its include root, so an include that
+# climbs out of its own folder ("../data/Session.h" in forms/) would reach past the layers:
+# such an include fails the build. Climbing inside the folder ("../Y.h" in data/sub/) is fine.
+set(refused)
+string(REPLACE "," ";" FOLDERS "${FOLDERS}")
+foreach(folder IN LISTS FOLDERS)
+  file(GLOB_RECURSE files RELATIVE "${ROOT}" "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.h")
+  foreach(f IN LISTS files)
+    file(STRINGS "${ROOT}/${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\.")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
+      get_filename_component(dir "${f}" DIRECTORY)
+      cmake_path(SET target NORMALIZE "${dir}/${included}")
+      string(FIND "${target}/" "${folder}/" at)
+      if(NOT at EQUAL 0)
+        list(APPEND refused "${f}: #include \"${included}\" climbs out of ${folder}/")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+if(refused)
+  list(JOIN refused "\n" text)
+  message(FATAL_ERROR "Includes that bypass the include roots (name the header by its folder instead):\n${text}")
+endif()
+if(STAMP)
+  file(TOUCH "${STAMP}")
+endif()
