@@ -1,6 +1,7 @@
 // Larger text: Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the page view of the course, the
 // reference and the test window; the factor stays with the view across its pages.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "data/DataSet.h"
@@ -59,23 +60,10 @@ private slots:
     {
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
-        f->addKind(8, QStringLiteral("Тест"));
-        f->addLesson(305, 305, 7, 5, 8, QStringLiteral("tests\\t"), 25);
         QByteArray text;
         for (int i = 0; i < 40; ++i)
             text += "Длинный текст урока, который переносится по ширине страницы. ";
-        QByteArray key;
-        for (int q = 1; q <= 25; ++q) {
-            f->writeFile(QStringLiteral("tests/t/%1.htm").arg(q), "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>");
-            key += "A\r\n";
-        }
-        f->writeFile(QStringLiteral("tests/t/otwet.txt"), key);
+        AddOneTestCourse(*f, [&](int) { return "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>"; });
         f->writeFile(QStringLiteral("pages/1.htm"), "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>");
         f->writeFile(QStringLiteral("pages/2.htm"), "<html><meta charset=utf-8><body><p>" + text + text + "</p></body></html>");
         h = std::make_unique<TextbookHarness>();

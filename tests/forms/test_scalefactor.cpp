@@ -3,6 +3,7 @@
 // and button's text fits its size, read from the widget tree; a screenshot of each window
 // is kept as evidence.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "core/Guard.h"
@@ -107,20 +108,7 @@ private slots:
     {
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
-        f->addKind(8, QStringLiteral("Тест"));
-        f->addLesson(305, 305, 7, 5, 8, QStringLiteral("tests\\t"), 25);
-        QByteArray key;
-        for (int q = 1; q <= 25; ++q) {
-            f->writeFile(QStringLiteral("tests/t/%1.htm").arg(q), "<html><body>?</body></html>");
-            key += "A\r\n";
-        }
-        f->writeFile(QStringLiteral("tests/t/otwet.txt"), key);
+        AddOneTestCourse(*f);
         h = std::make_unique<TextbookHarness>();
         QVERIFY(h->created());
         const QScreen* screen = QGuiApplication::primaryScreen();

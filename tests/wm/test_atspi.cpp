@@ -3,6 +3,7 @@
 // question page's text, the course window's three lists by name, the grade announced.
 #include "tests/support/AtspiBus.h"
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
@@ -122,21 +123,7 @@ private slots:
     {
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
-        f->addKind(8, QStringLiteral("Тест"));
-        f->addLesson(305, 305, 7, 5, 8, QStringLiteral("tests\\t"), 25);
-        QByteArray key;
-        for (int q = 1; q <= 25; ++q) {
-            f->writeFile(QStringLiteral("tests/t/%1.htm").arg(q),
-                         QStringLiteral("<html><body><p>Текст задания %1</p></body></html>").arg(q).toUtf8());
-            key += "A\r\n";
-        }
-        f->writeFile(QStringLiteral("tests/t/otwet.txt"), key);
+        AddOneTestCourse(*f, [](int q) { return QStringLiteral("<html><body><p>Текст задания %1</p></body></html>").arg(q).toUtf8(); });
         h = std::make_unique<TextbookHarness>();
         QVERIFY(h->created());
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
