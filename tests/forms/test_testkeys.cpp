@@ -22,7 +22,7 @@ using tes1::CurrentQuestion;
 namespace {
 
 const QString Confirmation = QStringLiteral("Вы ответили на все вопросы?");
-const QColor Black(0, 0, 0), Yellow(255, 255, 0), Blue(0, 0, 255), Red(255, 0, 0);
+const QColor Yellow(255, 255, 0), Blue(0, 0, 255), Red(255, 0, 0);
 
 // A key press as the platform delivers it: key, text and the key's native scan code.
 void pressNative(QWidget* w, int key, const QString& text, quint32 scanCode,
