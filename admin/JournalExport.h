@@ -1,16 +1,13 @@
 #pragma once
 
+#include "command/CsvField.h"
+
 #include <QIODevice>
 #include <QSqlDatabase>
 #include <QString>
 
 #include <optional>
 
-// One CSV field (RFC 4180): quoted, with its quotes doubled, when it holds a comma, a
-// quote, a line break or blanks at its ends; as it is otherwise. A text that starts with
-// =, +, -, @, a tab or a carriage return, which a spreadsheet would take for a formula,
-// is quoted with a ' in front inside the quotes, so that it shows as text.
-QString CsvField(const QString& text);
 
 struct JournalExportOptions {
     std::optional<int> student; // only this kod_student

@@ -380,6 +380,20 @@ ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, c
         r.groups.append(std::move(g));
     }
     r.questions = ReadQuestions(db, options, r.groups);
+    // Each test once, in the order the groups list it.
+    QList<ItemAnalysis::Lesson> tests;
+    QList<int> groups;
+    QSet<int> seen;
+    for (const ReportGroup& g : r.groups) {
+        groups << g.kod;
+        for (const ReportLesson& t : g.tests)
+            if (!seen.contains(t.nUroka)) {
+                seen.insert(t.nUroka);
+                tests.append({t.nUroka, t.discipline, t.topic, t.path});
+            }
+    }
+    r.items = ItemAnalysis::Compute(db, tests, groups, options.from.isValid() ? options.from.toString(Qt::ISODate) : QString(),
+                                    options.to.isValid() ? options.to.toString(Qt::ISODate) : QString(), options.keyRoot);
     return r;
 }
 
@@ -395,18 +409,29 @@ QDate ReportDate(const QString& text, const QString& option)
     return d;
 }
 
-int WriteReport(const QString& dir, const QString& server, const ReportOptions& options, const QString& file)
+int WriteReport(const QString& dir, const QString& server, const ReportOptions& options, const QString& file,
+                const QString& itemsFile, bool fieldNames)
 {
     ReportData report;
     {
         CourseStore store(dir, server);
         QSqlDatabase db = store.Db();
         schema::PrepareForLargeReads(db);
-        report = ComputeReport(db, options, server.isEmpty() ? QDir(QDir(dir).absolutePath()).dirName() : store.File());
+        ReportOptions o = options;
+        if (server.isEmpty() && o.keyRoot.isEmpty())
+            o.keyRoot = dir;
+        report = ComputeReport(db, o, server.isEmpty() ? QDir(QDir(dir).absolutePath()).dirName() : store.File());
     }
-    OutputFile out(file);
-    WriteReportHtml(report, out.Device());
-    out.Commit();
+    if (!file.isEmpty()) {
+        OutputFile out(file);
+        WriteReportHtml(report, out.Device());
+        out.Commit();
+    }
+    if (!itemsFile.isEmpty()) {
+        OutputFile out(itemsFile);
+        ItemAnalysis::WriteCsv(report.items, out.Device(), fieldNames);
+        out.Commit();
+    }
     return int(report.groups.size());
 }
 
@@ -414,8 +439,11 @@ namespace {
 
 int RunReport(const AdminArgs& a, const AdminIo& io)
 {
-    if (!a.values.contains(QStringLiteral("--output")))
-        throw EUsageError(QCoreApplication::translate("Report", "Where to write the report is missing: give --output FILE.html."));
+    if (!a.values.contains(QStringLiteral("--output")) && !a.values.contains(QStringLiteral("--items")))
+        throw EUsageError(QCoreApplication::translate("Report", "Where to write the report is missing: give --output FILE.html or --items FILE.csv."));
+    const QString header = a.values.value(QStringLiteral("--header"));
+    if (!header.isEmpty() && header != QLatin1String("fields"))
+        throw EUsageError(QCoreApplication::translate("Report", "--header knows only \"fields\" (the header row in field names)."));
     ReportOptions options;
     options.groups = a.lists.value(QStringLiteral("--group"));
     for (const QString& d : a.lists.value(QStringLiteral("--discipline")))
@@ -425,8 +453,12 @@ int RunReport(const AdminArgs& a, const AdminIo& io)
     if (a.values.contains(QStringLiteral("--to")))
         options.to = ReportDate(a.values.value(QStringLiteral("--to")), QStringLiteral("--to"));
     const QString file = a.values.value(QStringLiteral("--output"));
-    const int groups = WriteReport(a.positional.value(0), a.values.value(kServerOption), options, file);
-    io.Err(QCoreApplication::translate("Report", "Report on %n group(s) written to %1\n", nullptr, groups).arg(Shown(file)));
+    const QString items = a.values.value(QStringLiteral("--items"));
+    const int groups = WriteReport(a.positional.value(0), a.values.value(kServerOption), options, file, items, !header.isEmpty());
+    if (!file.isEmpty())
+        io.Err(QCoreApplication::translate("Report", "Report on %n group(s) written to %1\n", nullptr, groups).arg(Shown(file)));
+    if (!items.isEmpty())
+        io.Err(QCoreApplication::translate("Report", "Question analysis written to %1\n").arg(Shown(items)));
     return kExitOk;
 }
 
@@ -435,15 +467,17 @@ int RunReport(const AdminArgs& a, const AdminIo& io)
 AdminCommand ReportCommand()
 {
     return {QStringLiteral("report"),
-        QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] --output FILE.html (--server CONNINFO for DIR)"),
+        QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] [--output FILE.html] [--items FILE.csv [--header=fields]] (--server CONNINFO for DIR)"),
         QCoreApplication::translate("Report", "write the results report of groups as an HTML page"),
         QCoreApplication::translate("Report",
                                     "Writes one self-contained HTML page in Russian about the groups' results in the\n"
                                     "period: per group the last and best grade and attempts of each student on each\n"
                                     "test, the averages, the grade distribution of each test, how many students\n"
                                     "opened each lesson (lessons nobody opened are marked) and the visits per day;\n"
-                                    "then the questions on the board that wait for an answer, oldest first. The page\n"
-                                    "needs no network and no script and prints on A4.\n"
+                                    "then the question analysis of each test from the answers kept (how often each\n"
+                                    "question was drawn and answered right, its discrimination, the letters chosen,\n"
+                                    "the key, the questions to look at) and the questions on the board that wait for\n"
+                                    "an answer, oldest first. The page needs no network and no script and prints on A4.\n"
                                     "\n"
                                     "  --group G         a group, by kod_gruppa or name; repeat for several\n"
                                     "                    (default: every group)\n"
@@ -452,7 +486,10 @@ AdminCommand ReportCommand()
                                     "  --to DATE         last day of the period, inclusive\n"
                                     "                    (DATE: 2026-12-01 or the locale's short format)\n"
                                     "  --output FILE     the page to write\n"
+                                    "  --items FILE      the question analysis as CSV, one row per test and question\n"
+                                    "  --header=fields   its header row in field names, not in the program's language\n"
                                     "  --server CONNINFO in place of DIR: the rows of the server database\n"),
-        {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--output"), kServerOption}, {}, {QStringLiteral("DIR")}, RunReport,
+        {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--output"), QStringLiteral("--items"),
+         QStringLiteral("--header"), kServerOption}, {}, {QStringLiteral("DIR")}, RunReport,
         {QStringLiteral("--group"), QStringLiteral("--discipline")}, true};
 }

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "report/ItemAnalysis.h"
+
 #include <optional>
 
 // The teacher's results report: what the journal and the board say about groups of
@@ -18,6 +20,7 @@ struct ReportOptions {
     QStringList groups;     // kod_gruppa or group names; empty: every group
     QList<int> disciplines; // kod_disz; empty: every discipline
     QDate from, to;         // inclusive; invalid: open
+    QString keyRoot;        // a workstation store's content root, where the tests' keys are
 };
 
 struct ReportStudent {
@@ -70,6 +73,7 @@ struct ReportData {
     QDateTime made;
     QList<ReportGroup> groups;
     QList<ReportQuestion> questions; // unanswered, oldest first
+    QList<ReportItemTest> items;     // the question analysis of the groups' tests
 };
 
 // Computes the report. Raises EToolError for a group or discipline the store does not
@@ -80,6 +84,8 @@ ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, c
 // the program's date text writes it. Raises EUsageError naming `option` otherwise.
 QDate ReportDate(const QString& text, const QString& option);
 
-// Computes the report of the store in `dir` (or on `server`) and writes it to `file` (whole or not at all).
-// Returns the number of groups in it.
-int WriteReport(const QString& dir, const QString& server, const ReportOptions& options, const QString& file);
+// Computes the report of the store in `dir` (or on `server`) and writes it to `file` and
+// the question analysis as CSV to `itemsFile` (each whole or not at all; an empty name:
+// not written). Returns the number of groups in it.
+int WriteReport(const QString& dir, const QString& server, const ReportOptions& options, const QString& file,
+                const QString& itemsFile = QString(), bool fieldNames = false);

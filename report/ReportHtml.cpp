@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -371,6 +372,125 @@ void VisitsPerDay(QString& h, const ReportData& r, const ReportGroup& g)
     h += QStringLiteral("</figure>");
 }
 
+QString Fraction(const std::optional<double>& v)
+{
+    return v ? E(Numbers().toString(*v, 'f', 2)) : QString();
+}
+
+QString Attribute(const std::optional<double>& v)
+{
+    return v ? QString::number(*v, 'f', 3) : QString();
+}
+
+const QString kChoiceLetters = QStringLiteral("ABCDE");
+
+// Why a teacher should look at a question; empty: nothing to say.
+QStringList Concerns(const ReportItem& i)
+{
+    QStringList c;
+    if (!i.facility)
+        return c;
+    if (*i.facility < 0.2)
+        c << QStringLiteral("верно ответили меньше 20 %: вопрос очень труден или ключ неверен");
+    if (*i.facility > 0.95)
+        c << QStringLiteral("верно ответили больше 95 %: вопрос почти ничего не проверяет");
+    if (i.discrimination && *i.discrimination < 0)
+        c << QStringLiteral("сильные студенты отвечают хуже слабых: формулировка или ключ сбивают");
+    const QString key = i.KeyLetters();
+    int keyCount = 0;
+    for (QChar k : key)
+        keyCount = std::max(keyCount, i.topChoices[1 + kChoiceLetters.indexOf(k)]);
+    for (int l = 0; l < 5; ++l)
+        if (!key.contains(kChoiceLetters[l]) && i.topChoices[l + 1] > keyCount) {
+            c << QStringLiteral("сильная группа чаще выбирает %1, чем ключ%2: проверьте строку ключа")
+                     .arg(kChoiceLetters[l], key.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(key));
+            break;
+        }
+    return c;
+}
+
+void ItemsTable(QString& h, const ReportItemTest& t)
+{
+    h += QStringLiteral("<table class=\"items\" data-test=\"%1\"><thead><tr><th scope=\"col\">Вопрос</th>"
+                        "<th scope=\"col\">Выпал</th><th scope=\"col\">Верно</th><th scope=\"col\">Доля верных</th>"
+                        "<th scope=\"col\">Различение</th><th scope=\"col\">A</th><th scope=\"col\">B</th>"
+                        "<th scope=\"col\">C</th><th scope=\"col\">D</th><th scope=\"col\">E</th>"
+                        "<th scope=\"col\">Без ответа</th><th scope=\"col\">Ключ</th></tr></thead><tbody>")
+             .arg(t.nUroka);
+    for (const ReportItem& i : t.items) {
+        QStringList choices;
+        for (int c = 1; c <= 5; ++c)
+            choices << QString::number(i.choices[c]);
+        choices << QString::number(i.choices[0]);
+        h += QStringLiteral("<tr class=\"item\" data-test=\"%1\" data-question=\"%2\" data-drawn=\"%3\" data-right=\"%4\" "
+                            "data-facility=\"%5\" data-discrimination=\"%6\" data-choices=\"%7\"><th scope=\"row\">%2</th>"
+                            "<td class=\"num\">%3</td><td class=\"num\">%4</td><td class=\"num\">%8</td><td class=\"num\">%9</td>")
+                 .arg(QString::number(t.nUroka), QString::number(i.question), QString::number(i.drawn), QString::number(i.right),
+                      Attribute(i.facility), Attribute(i.discrimination), choices.join(QLatin1Char(',')),
+                      i.facility ? Fraction(i.facility) : QStringLiteral("—"),
+                      i.discrimination ? Fraction(i.discrimination) : QStringLiteral("—"));
+        for (int c = 1; c <= 5; ++c)
+            h += QStringLiteral("<td class=\"num\">%1</td>").arg(i.choices[c]);
+        h += QStringLiteral("<td class=\"num\">%1</td><td class=\"key\">%2</td></tr>").arg(i.choices[0]).arg(E(i.keyLine));
+    }
+    h += QStringLiteral("</tbody></table>");
+}
+
+void FacilityChart(QString& h, const ReportItemTest& t)
+{
+    SvgBarChart chart(QStringLiteral("Доля верных ответов по вопросам: %1, %2").arg(t.discipline, t.topic));
+    chart.SetAxes(QStringLiteral("вопрос"), QStringLiteral("% верных"));
+    for (const ReportItem& i : t.items)
+        chart.Add({QString::number(i.question), i.facility ? int(std::lround(100 * *i.facility)) : 0, QStringLiteral("day"),
+                   QString::number(i.question)});
+    h += QStringLiteral("<figure class=\"days facility\" data-test=\"%1\"><figcaption>Доля верных ответов по вопросам, "
+                        "в процентах</figcaption>")
+             .arg(t.nUroka);
+    h += chart.ToSvg(700, 150);
+    h += QStringLiteral("</figure>");
+}
+
+void Analysis(QString& h, const ReportData& r)
+{
+    h += QStringLiteral("<section class=\"analysis\"><h2>Анализ вопросов тестов</h2>");
+    if (r.items.isEmpty()) {
+        h += QStringLiteral("<p class=\"note\">Ответов на вопросы тестов в хранилище нет.</p></section>");
+        return;
+    }
+    h += QStringLiteral("<p class=\"note\">По всем выбранным группам за период. Выпал — сколько раз вопрос попадал "
+                        "в попытки. Доля верных — верные ответы, делённые на число выпадений. Различение — доля верных "
+                        "у 27 % лучших попыток минус доля верных у 27 % худших (по числу верных ответов): "
+                        "у хорошего вопроса оно положительно; пусто, если вопрос не выпал одной из этих групп. "
+                        "A–E и «без ответа» — сколько раз выбран каждый вариант. Ключ — строка файла ответов "
+                        "для этого вопроса.</p>");
+    for (const ReportItemTest& t : r.items) {
+        h += QStringLiteral("<h3>%1 › %2</h3>").arg(Shown(t.discipline), Shown(t.topic));
+        h += QStringLiteral("<p class=\"note\" data-test=\"%1\" data-attempts=\"%2\">Попыток с сохранёнными ответами: %2; "
+                            "в группе лучших и в группе худших по %3. Вопросов в тесте: %4.%5</p>")
+                 .arg(t.nUroka)
+                 .arg(t.attempts)
+                 .arg(t.groupSize)
+                 .arg(t.pool)
+                 .arg(t.keyFound ? QString() : QStringLiteral(" Ключ теста не найден."));
+        if (t.attempts == 0)
+            continue;
+        QString look;
+        for (const ReportItem& i : t.items) {
+            const QStringList c = Concerns(i);
+            if (!c.isEmpty())
+                look += QStringLiteral("<li class=\"concern\" data-test=\"%1\" data-question=\"%2\">Вопрос %2: %3</li>")
+                            .arg(t.nUroka)
+                            .arg(i.question)
+                            .arg(E(c.join(QStringLiteral("; "))));
+        }
+        h += QStringLiteral("<p><b>Вопросы, на которые стоит взглянуть</b></p>");
+        h += look.isEmpty() ? QStringLiteral("<p class=\"note\">Таких нет.</p>") : QStringLiteral("<ul>") + look + QStringLiteral("</ul>");
+        ItemsTable(h, t);
+        FacilityChart(h, t);
+    }
+    h += QStringLiteral("</section>");
+}
+
 void Summary(QString& h, const ReportData& r)
 {
     h += QStringLiteral("<h2>Сводка по группам</h2><table class=\"summary\"><thead><tr><th scope=\"col\">Группа</th>"
@@ -470,6 +590,8 @@ void WriteReportHtml(const ReportData& r, QIODevice& out)
         h += QStringLiteral("</section>");
         flush();
     }
+    Analysis(h, r);
+    flush();
     Board(h, r);
     h += QStringLiteral("<footer>Составлено программой uchebnik-admin по журналу и доске вопросов курса.</footer>"
                         "</body></html>\n");

@@ -1850,6 +1850,41 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
 </context>
 <context>
+    <name>ItemAnalysis</name>
+    <message>
+        <source>lesson</source>
+        <translation>урок</translation>
+    </message>
+    <message>
+        <source>question</source>
+        <translation>вопрос</translation>
+    </message>
+    <message>
+        <source>drawn</source>
+        <translation>выпал</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>верно</translation>
+    </message>
+    <message>
+        <source>facility</source>
+        <translation>доля верных</translation>
+    </message>
+    <message>
+        <source>discrimination</source>
+        <translation>различение</translation>
+    </message>
+    <message>
+        <source>no choice</source>
+        <translation>без ответа</translation>
+    </message>
+    <message>
+        <source>key</source>
+        <translation>ключ</translation>
+    </message>
+</context>
+<context>
     <name>LegacyImport</name>
     <message>
         <source>The folder &quot;%1&quot; holds table %2 more than once (%3); keep one of them.</source>
@@ -2371,10 +2406,6 @@ GStreamer (параллельно, с запоминанием по пути, р
 </context>
 <context>
     <name>Report</name>
-    <message>
-        <source>Where to write the report is missing: give --output FILE.html.</source>
-        <translation>Не указано, куда записать отчёт: задайте --output FILE.html.</translation>
-    </message>
     <message numerus="yes">
         <source>Report on %n group(s) written to %1
 </source>
@@ -2404,12 +2435,32 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>%1: &quot;%2&quot; — не дата; запишите её как 2026-12-01 или как %3</translation>
     </message>
     <message>
+        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin group list DIR&quot; shows them)</source>
+        <translation>В базе нет группы «%1»; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin group list DIR&quot;)</translation>
+    </message>
+    <message>
+        <source>Where to write the report is missing: give --output FILE.html or --items FILE.csv.</source>
+        <translation>Не указано, куда записать отчёт: задайте --output FILE.html или --items FILE.csv.</translation>
+    </message>
+    <message>
+        <source>--header knows only &quot;fields&quot; (the header row in field names).</source>
+        <translation>--header знает только «fields» (строка заголовка именами полей).</translation>
+    </message>
+    <message>
+        <source>Question analysis written to %1
+</source>
+        <translation>Анализ вопросов записан в %1
+</translation>
+    </message>
+    <message>
         <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
 period: per group the last and best grade and attempts of each student on each
 test, the averages, the grade distribution of each test, how many students
 opened each lesson (lessons nobody opened are marked) and the visits per day;
-then the questions on the board that wait for an answer, oldest first. The page
-needs no network and no script and prints on A4.
+then the question analysis of each test from the answers kept (how often each
+question was drawn and answered right, its discrimination, the letters chosen,
+the key, the questions to look at) and the questions on the board that wait for
+an answer, oldest first. The page needs no network and no script and prints on A4.
 
   --group G         a group, by kod_gruppa or name; repeat for several
                     (default: every group)
@@ -2418,15 +2469,19 @@ needs no network and no script and prints on A4.
   --to DATE         last day of the period, inclusive
                     (DATE: 2026-12-01 or the locale&apos;s short format)
   --output FILE     the page to write
+  --items FILE      the question analysis as CSV, one row per test and question
+  --header=fields   its header row in field names, not in the program&apos;s language
   --server CONNINFO in place of DIR: the rows of the server database
 </source>
         <translation>Записывает одну самодостаточную страницу HTML на русском языке об успеваемости
 групп за период: по каждой группе последняя и лучшая оценка и число попыток
 каждого студента по каждому тесту, средние баллы, распределение оценок по
 каждому тесту, сколько студентов открывали каждый урок (уроки, которые никто
-не открывал, отмечены) и посещения по дням; затем вопросы на доске, ждущие
-ответа, начиная с самых старых. Странице не нужны ни сеть, ни сценарии, она
-печатается на A4.
+не открывал, отмечены) и посещения по дням; затем анализ вопросов каждого теста по сохранённым
+ответам (сколько раз вопрос выпадал и сколько раз на него ответили верно,
+различение, выбранные буквы, ключ, вопросы, на которые стоит взглянуть) и
+вопросы на доске, ждущие ответа, начиная с самых старых. Странице не нужны
+ни сеть, ни сценарии, она печатается на A4.
 
   --group G         группа по kod_gruppa или названию; для нескольких — повторить
                     (по умолчанию — все группы)
@@ -2435,12 +2490,10 @@ needs no network and no script and prints on A4.
   --to DATE         последний день периода включительно
                     (DATE: 2026-12-01 или краткий формат даты локали)
   --output FILE     записываемая страница
+  --items FILE      анализ вопросов в CSV, строка на тест и вопрос
+  --header=fields   его строка заголовка именами полей, а не на языке программы
   --server CONNINFO вместо DIR: строки базы данных на сервере
 </translation>
-    </message>
-    <message>
-        <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin group list DIR&quot; shows them)</source>
-        <translation>В базе нет группы «%1»; укажите kod_gruppa или название группы (их показывает &quot;uchebnik-admin group list DIR&quot;)</translation>
     </message>
 </context>
 <context>

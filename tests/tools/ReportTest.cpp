@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
@@ -248,6 +249,8 @@ private slots:
     void pageInABrowser();
     void browserLogsShowWhatAPageDoes();
     void everyTestPrintsOnA4Portrait();
+    void questionAnalysis_data();
+    void questionAnalysis();
 };
 
 void ReportTest::figures_data()
@@ -577,3 +580,68 @@ void ReportTest::everyTestPrintsOnA4Portrait()
 
 QTEST_GUILESS_MAIN(ReportTest)
 #include "ReportTest.moc"
+
+// Four attempts at a test of four questions with known answers (key A, B, C):
+//   1: A+ B+ D-  (2 right)   2: A+ B+ D-  (2)   3: A+ D- none- (1)   4: B- A+ D- (1; question 1 twice)
+// Ranked by right count, ties by row key: bottom group 3, 4; top group 1, 2 (ceil(0.27 · 4) = 2).
+// The third key line begins with "=" and holds markup: a spreadsheet and a page show it as text.
+void ReportTest::questionAnalysis_data()
+{
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QString>("page");   // drawn right facility discrimination choices(A..E,none)
+    QTest::addColumn<QString>("csv");
+    QTest::newRow("easy, discriminating") << 1 << "5 4 0.800 0.333 4,1,0,0,0,0" << "950,1,5,4,0.800,0.333,4,1,0,0,0,0,A";
+    QTest::newRow("only the top group right") << 2 << "3 2 0.667 1.000 0,2,0,1,0,0" << "950,2,3,2,0.667,1.000,0,2,0,1,0,0,B";
+    QTest::newRow("nobody right, wrong letter") << 3 << "4 0 0.000 0.000 0,0,0,3,0,1" << "950,3,4,0,0.000,0.000,0,0,0,3,0,1,\"'=C<i>\"";
+    QTest::newRow("never drawn") << 4 << "0 0   0,0,0,0,0,0" << "950,4,0,0,,,0,0,0,0,0,0,D";
+}
+
+void ReportTest::questionAnalysis()
+{
+    QFETCH(int, question);
+    QFETCH(QString, page);
+    QFETCH(QString, csv);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    f.addLesson({.nn = 950, .nUroka = 950, .kodTema = 7, .kodDisz = 5, .wid = 8, .path = QStringLiteral("t9"), .kolWo = 4});
+    f.writeFile(QStringLiteral("t9\\otwet.txt"), "A\r\nB\r\n=C<i>\r\nD\r\n");
+    const QList<QList<QList<int>>> attempts { // question, choice (0 none, 1-5 A-E), right
+        {{1, 1, 1}, {2, 2, 1}, {3, 4, 0}},
+        {{1, 1, 1}, {2, 2, 1}, {3, 4, 0}},
+        {{1, 1, 1}, {2, 4, 0}, {3, 0, 0}},
+        {{1, 2, 0}, {1, 1, 1}, {3, 4, 0}},
+    };
+    for (qsizetype a = 0; a < attempts.size(); ++a) {
+        f.addJournal(a < 2 ? 1 : 2, QDate(2026, 3, 10), 3, 950);
+        const QVariant row = f.value(QStringLiteral("SELECT MAX(rowid) FROM jurnal"));
+        for (qsizetype s = 0; s < attempts[a].size(); ++s)
+            f.exec(QStringLiteral("INSERT INTO otwety (kod_zapisi, nomer, wopros, wybor, werno) VALUES (?, ?, ?, ?, ?)"),
+                   {row, int(s + 1), attempts[a][s][0], attempts[a][s][1], attempts[a][s][2]});
+    }
+    const QString html = tmp_.filePath(QStringLiteral("items.html"));
+    const QString items = tmp_.filePath(QStringLiteral("items.csv"));
+    const AdminResult r = RunAdmin({QStringLiteral("report"), f.root(), QStringLiteral("--group"), QStringLiteral("10"),
+                                    QStringLiteral("--output"), html, QStringLiteral("--items"), items, QStringLiteral("--header=fields")});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+
+    const QString text = QString::fromUtf8(ReadAll(html));
+    QVERIFY2(ReadPage(text.toUtf8()).error.isEmpty(), qPrintable(ReadPage(text.toUtf8()).error));
+    const QRegularExpression row(QStringLiteral("<tr class=\"item\" data-test=\"950\" data-question=\"%1\" data-drawn=\"(\\d+)\" "
+                                                "data-right=\"(\\d+)\" data-facility=\"([^\"]*)\" data-discrimination=\"([^\"]*)\" "
+                                                "data-choices=\"([^\"]*)\"").arg(question));
+    const QRegularExpressionMatch m = row.match(text);
+    QVERIFY2(m.hasMatch(), "no row of the question");
+    QCOMPARE(QStringList({m.captured(1), m.captured(2), m.captured(3), m.captured(4), m.captured(5)}).join(QLatin1Char(' ')), page);
+    // Only question 3 is one to look at: nobody right, and the top group prefers D.
+    QCOMPARE(text.contains(QStringLiteral("data-test=\"950\" data-question=\"%1\">").arg(question)), question == 3);
+    QVERIFY(text.contains(QStringLiteral("сильная группа чаще выбирает D, чем ключ (C)")));
+    QVERIFY(text.contains(QStringLiteral("<td class=\"key\">=C&lt;i&gt;</td>")));
+    QVERIFY(!text.contains(QStringLiteral("=C<i>")));
+
+    const QByteArray bytes = ReadAll(items);
+    QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+    const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.value(0), QStringLiteral("lesson,question,drawn,right,facility,discrimination,A,B,C,D,E,none,key"));
+    QVERIFY2(lines.contains(csv), qPrintable(lines.join(QLatin1Char('\n'))));
+}
