@@ -37,7 +37,7 @@ int RunExportJournal(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand ExportJournalCommand()
 {
-    return {QStringLiteral("export-journal"), QStringLiteral("export-journal DIR [--student KOD] [--output FILE] [--no-bom] (--server CONNINFO for DIR)"),
+    return {QStringLiteral("export-journal"), QStringLiteral("export-journal {DIR | --server CONNINFO} [--student KOD] [--output FILE] [--no-bom]"),
         AdminTool::tr("write the journal as CSV"),
         AdminTool::tr("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                       "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"

@@ -28,7 +28,7 @@ int RunPasswd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand PasswdCommand()
 {
-    return {QStringLiteral("passwd"), QStringLiteral("passwd DIR KOD_STUDENT (--server CONNINFO for DIR)"),
+    return {QStringLiteral("passwd"), QStringLiteral("passwd {DIR | --server CONNINFO} KOD_STUDENT"),
         AdminTool::tr("set a student's password from standard input"),
         AdminTool::tr("Stores the hash of a new password for the student KOD_STUDENT. The password is\n"
                       "read from standard input: one line, taken as it is (blanks count); on a\n"

@@ -37,7 +37,7 @@ int RunStudentsAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand StudentsAddCommand()
 {
-    return {QStringLiteral("students add"), QStringLiteral("students add DIR --fio NAME --group KOD (--server CONNINFO for DIR)"),
+    return {QStringLiteral("students add"), QStringLiteral("students add {DIR | --server CONNINFO} --fio NAME --group KOD"),
         AdminTool::tr("add a student; password from standard input"),
         AdminTool::tr("Adds a student with the next free code to the group KOD (a kod_gruppa). The\n"
                       "password is read from standard input (asked twice, without echo, on a\n"

@@ -25,7 +25,7 @@ int RunStudentsList(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand StudentsListCommand()
 {
-    return {QStringLiteral("students list"), QStringLiteral("students list DIR (--server CONNINFO for DIR)"), AdminTool::tr("list the students"),
+    return {QStringLiteral("students list"), QStringLiteral("students list {DIR | --server CONNINFO}"), AdminTool::tr("list the students"),
         AdminTool::tr("Lists the students of the store in DIR, tab-separated: code, name, group code,\n"
                       "group name and whether a password is set (passwords are never shown).\n"
                       "With --server CONNINFO, those of the server database.\n"),

@@ -62,7 +62,7 @@ int RunUpgrade(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand UpgradeCommand()
 {
-    return {QStringLiteral("upgrade"), QStringLiteral("upgrade DIR (--server CONNINFO for DIR)"),
+    return {QStringLiteral("upgrade"), QStringLiteral("upgrade {DIR | --server CONNINFO}"),
         AdminTool::tr("bring a store made by an older version up to date"),
         AdminTool::tr("Adds to an existing course store, in one transaction, what this version's stores\n"
                       "have and an older one lacks; rows are not changed: the table of the answers of\n"

@@ -81,7 +81,7 @@ int RunCourseShow(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand CourseShowCommand()
 {
-    return {QStringLiteral("course show"), QStringLiteral("course show DIR (--server CONNINFO for DIR)"),
+    return {QStringLiteral("course show"), QStringLiteral("course show {DIR | --server CONNINFO}"),
         CourseBuild::tr("show the course: speciality > discipline > topic > lessons"),
         CourseBuild::tr("Prints the course tree of DIR: each speciality with its disciplines, their topics\n"
                         "and the topics' lessons (nn, kind, path), codes first. Disciplines offered to no\n"

@@ -41,7 +41,7 @@ int RunDisciplineAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand DisciplineAddCommand()
 {
-    return {QStringLiteral("discipline add"), QStringLiteral("discipline add DIR NAME --spec KOD [--spec KOD ...] (--server CONNINFO for DIR)"),
+    return {QStringLiteral("discipline add"), QStringLiteral("discipline add {DIR | --server CONNINFO} NAME --spec KOD [--spec KOD ...]"),
         CourseBuild::tr("add a discipline for specialities"),
         CourseBuild::tr("Adds a discipline with the next free code (kod_disz), offered to every speciality\n"
                         "given with --spec (at least one).\n"

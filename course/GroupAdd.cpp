@@ -29,7 +29,7 @@ int RunGroupAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand GroupAddCommand()
 {
-    return {QStringLiteral("group add"), QStringLiteral("group add DIR NAME --spec KOD (--server CONNINFO for DIR)"), CourseBuild::tr("add a group of a speciality"),
+    return {QStringLiteral("group add"), QStringLiteral("group add {DIR | --server CONNINFO} NAME --spec KOD"), CourseBuild::tr("add a group of a speciality"),
         CourseBuild::tr("Adds a group with the next free code (kod_gruppa) to the speciality KOD.\n"
                         "\n"
                         "  --server CONNINFO  in place of DIR: add it to that server database\n"

@@ -22,7 +22,7 @@ int RunKindAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand KindAddCommand()
 {
-    return {QStringLiteral("kind add"), QStringLiteral("kind add DIR WID NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a lesson kind"),
+    return {QStringLiteral("kind add"), QStringLiteral("kind add {DIR | --server CONNINFO} WID NAME"), CourseBuild::tr("add a lesson kind"),
         CourseBuild::tr("Adds the lesson kind WID. The code decides how its lessons open: 3 in the\n"
                         "reference window, 5 as video, 6 as sound, 8 as a test, any other as a page.\n"
                         "\n"

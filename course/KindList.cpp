@@ -25,7 +25,7 @@ int RunKindList(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand KindListCommand()
 {
-    return {QStringLiteral("kind list"), QStringLiteral("kind list DIR (--server CONNINFO for DIR)"), CourseBuild::tr("list the lesson kinds"),
+    return {QStringLiteral("kind list"), QStringLiteral("kind list {DIR | --server CONNINFO}"), CourseBuild::tr("list the lesson kinds"),
         CourseBuild::tr("Lists the lesson kinds (table wid), tab-separated: code, name and how the textbook\n"
                         "opens its lessons (3 reference window, 5 video, 6 sound, 8 test, others a page).\n"
                         "\n"

@@ -25,7 +25,7 @@ int RunSpecialityAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand SpecialityAddCommand()
 {
-    return {QStringLiteral("speciality add"), QStringLiteral("speciality add DIR NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a speciality"),
+    return {QStringLiteral("speciality add"), QStringLiteral("speciality add {DIR | --server CONNINFO} NAME"), CourseBuild::tr("add a speciality"),
         CourseBuild::tr("Adds a speciality with the next free code (kod_spec) and prints the code.\n"
                         "\n"
                         "  --server CONNINFO  in place of DIR: add it to that server database\n"

@@ -36,7 +36,7 @@ int RunTopicAdd(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand TopicAddCommand()
 {
-    return {QStringLiteral("topic add"), QStringLiteral("topic add DIR --discipline KOD NAME (--server CONNINFO for DIR)"), CourseBuild::tr("add a topic to a discipline"),
+    return {QStringLiteral("topic add"), QStringLiteral("topic add {DIR | --server CONNINFO} --discipline KOD NAME"), CourseBuild::tr("add a topic to a discipline"),
         CourseBuild::tr("Adds a topic with the next free code (kod_tema) to the discipline KOD.\n"
                         "\n"
                         "  --server CONNINFO  in place of DIR: add it to that server database\n"

@@ -467,7 +467,7 @@ int RunReport(const AdminArgs& a, const AdminIo& io)
 AdminCommand ReportCommand()
 {
     return {QStringLiteral("report"),
-        QStringLiteral("report DIR [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] [--output FILE.html] [--items FILE.csv [--header=fields]] (--server CONNINFO for DIR)"),
+        QStringLiteral("report {DIR | --server CONNINFO} [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] [--output FILE.html] [--items FILE.csv [--header=fields]]"),
         QCoreApplication::translate("Report", "write the results report of groups as an HTML page"),
         QCoreApplication::translate("Report",
                                     "Writes one self-contained HTML page in Russian about the groups' results in the\n"

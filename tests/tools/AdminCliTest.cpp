@@ -139,11 +139,11 @@ void AdminCliTest::helpAndBadUse_data()
     const QString none = tmp_.filePath(QStringLiteral("no-such-folder"));
     const QString some = tmp_.filePath(QStringLiteral("some"));
     QTest::newRow("overview") << QStringList {"--help"} << 0 << true << "import SRC DIR [--codepage N]";
-    QTest::newRow("overview -h") << QStringList {"-h"} << 0 << true << "export-journal DIR [--student KOD]";
+    QTest::newRow("overview -h") << QStringList {"-h"} << 0 << true << "export-journal {DIR | --server CONNINFO} [--student KOD]";
     QTest::newRow("help of a command") << QStringList {"help", "passwd"} << 0 << true
-                                       << "Usage: uchebnik-admin passwd DIR KOD_STUDENT";
+                                       << "Usage: uchebnik-admin passwd {DIR | --server CONNINFO} KOD_STUDENT";
     QTest::newRow("--help of a command") << QStringList {"students", "add", "--help"} << 0 << true
-                                         << "Usage: uchebnik-admin students add DIR --fio NAME --group KOD";
+                                         << "Usage: uchebnik-admin students add {DIR | --server CONNINFO} --fio NAME --group KOD";
     QTest::newRow("--help after arguments") << QStringList {"import", "a", "b", "--help"} << 0 << true << "--codepage N";
     QTest::newRow("nothing") << QStringList {} << 2 << false << "Usage: uchebnik-admin COMMAND";
     QTest::newRow("unknown command") << QStringList {"frobnicate"} << 2 << false << "unknown command \"frobnicate\"";
@@ -505,7 +505,7 @@ void AdminCliTest::theProgramItself()
     };
     auto [code, out, err] = run({"--help"}, {});
     QCOMPARE(code, 0);
-    QVERIFY(out.contains(QStringLiteral("students add DIR --fio NAME --group KOD")));
+    QVERIFY(out.contains(QStringLiteral("students add {DIR | --server CONNINFO} --fio NAME --group KOD")));
 
     const QString dir = tmp_.filePath(QStringLiteral("program"));
     std::tie(code, out, err) = run({"init", dir}, {});

@@ -98,7 +98,7 @@ private slots:
 
         const Run ruCommand = Admin(kRussian, {"help", "export-journal"});
         QCOMPARE(ruCommand.code, 0);
-        QVERIFY2(ruCommand.out.contains(QStringLiteral("Использование: uchebnik-admin export-journal DIR")), qPrintable(ruCommand.out));
+        QVERIFY2(ruCommand.out.contains(QStringLiteral("Использование: uchebnik-admin export-journal {DIR | --server CONNINFO}")), qPrintable(ruCommand.out));
         QVERIFY(ruCommand.out.contains(QStringLiteral("только строки этого студента")));
 
         const Run en = Admin(kEnglish, {"--help"});
