@@ -16,6 +16,10 @@ int RunExportJournal(const AdminArgs& a, const AdminIo& io)
     if (a.values.contains(QStringLiteral("--student")))
         options.student = WholeNumber(a.values.value(QStringLiteral("--student")), QStringLiteral("--student"));
     options.byteOrderMark = !a.flags.contains(QStringLiteral("--no-bom"));
+    const QString header = a.values.value(QStringLiteral("--header"));
+    if (!header.isEmpty() && header != QLatin1String("fields"))
+        throw EUsageError(AdminTool::tr("--header knows only \"fields\" (the header row in field names)."));
+    options.fieldNames = !header.isEmpty();
     const auto store = StoreFor(a, db::StoreAccess::ReadOnly);
     QSqlDatabase db = store->Db();
     if (options.student)
@@ -37,17 +41,19 @@ int RunExportJournal(const AdminArgs& a, const AdminIo& io)
 
 AdminCommand ExportJournalCommand()
 {
-    return {QStringLiteral("export-journal"), QStringLiteral("export-journal {DIR | --server CONNINFO} [--student KOD] [--output FILE] [--no-bom]"),
+    return {QStringLiteral("export-journal"), QStringLiteral("export-journal {DIR | --server CONNINFO} [--student KOD] [--output FILE] [--no-bom] [--header=fields]"),
         AdminTool::tr("write the journal as CSV"),
         AdminTool::tr("Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,\n"
                       "discipline, topic, kind, date (ISO 8601) and grade, one row per journal row\n"
-                      "that the journal window lists, to standard output or FILE. A cell that a\n"
-                      "spreadsheet would take for a formula (=, +, -, @ first) gets a ' in front.\n"
+                      "that the journal window lists, to standard output or FILE; the header row is\n"
+                      "in the program's language. A cell that a spreadsheet would take for a formula\n"
+                      "(=, +, -, @ first) gets a ' in front.\n"
                       "\n"
+                      "  --header=fields  the header row in the field names above\n"
                       "  --student KOD  only this student's rows\n"
                       "  --output FILE  write FILE instead of standard output\n"
                       "  --no-bom       leave out the byte order mark that tells spreadsheets the\n"
                       "                 text is UTF-8\n"
                       "  --server CONNINFO  in place of DIR: the journal of the server database\n"),
-        {QStringLiteral("--student"), QStringLiteral("--output"), kServerOption}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal, {}, true};
+        {QStringLiteral("--student"), QStringLiteral("--output"), QStringLiteral("--header"), kServerOption}, {QStringLiteral("--no-bom")}, {QStringLiteral("DIR")}, RunExportJournal, {}, true};
 }

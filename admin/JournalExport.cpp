@@ -1,5 +1,7 @@
 #include "admin/JournalExport.h"
 
+#include <QCoreApplication>
+
 #include "core/Errors.h"
 #include "data/Schema.h"
 
@@ -49,7 +51,20 @@ int WriteJournalCsv(const QSqlDatabase& db, QIODevice& out, const JournalExportO
     const QByteArray crlf("\r\n");
     if (options.byteOrderMark)
         out.write("\xEF\xBB\xBF");
-    out.write("student,discipline,topic,kind,date,grade");
+    if (options.fieldNames) {
+        out.write("student,discipline,topic,kind,date,grade");
+    } else {
+        const QStringList header{QCoreApplication::translate("JournalExport", "student"),
+                                 QCoreApplication::translate("JournalExport", "discipline"),
+                                 QCoreApplication::translate("JournalExport", "topic"),
+                                 QCoreApplication::translate("JournalExport", "kind"),
+                                 QCoreApplication::translate("JournalExport", "date"),
+                                 QCoreApplication::translate("JournalExport", "grade")};
+        QStringList fields;
+        for (const QString& h : header)
+            fields << CsvField(h);
+        out.write(fields.join(QLatin1Char(',')).toUtf8());
+    }
     out.write(crlf);
     int rows = 0;
     while (q.next()) {

@@ -324,31 +324,6 @@ DIR, in the server database.
 </translation>
     </message>
     <message>
-        <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
-discipline, topic, kind, date (ISO 8601) and grade, one row per journal row
-that the journal window lists, to standard output or FILE. A cell that a
-spreadsheet would take for a formula (=, +, -, @ first) gets a &apos; in front.
-
-  --student KOD  only this student&apos;s rows
-  --output FILE  write FILE instead of standard output
-  --no-bom       leave out the byte order mark that tells spreadsheets the
-                 text is UTF-8
-  --server CONNINFO  in place of DIR: the journal of the server database
-</source>
-        <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами student, discipline,
-topic, kind, date (ISO 8601) и grade (студент, дисциплина, тема, вид занятий,
-дата, оценка), по строке на каждую строку журнала, которую показывает окно
-журнала, в стандартный вывод или в FILE. Перед значением клетки, которое
-электронная таблица приняла бы за формулу (начинается с =, +, -, @), ставится &apos;.
-
-  --student KOD  только строки этого студента
-  --output FILE  записать в FILE вместо стандартного вывода
-  --no-bom       не писать метку порядка байтов, по которой электронные таблицы
-                 узнают текст в UTF-8
-  --server CONNINFO  вместо DIR: журнал базы данных на сервере
-</translation>
-    </message>
-    <message>
         <source>copy a workstation store to a server</source>
         <translation>скопировать базу рабочего места на сервер</translation>
     </message>
@@ -533,6 +508,39 @@ Example: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik us
   --server CONNINFO  вместо DIR: обновить эту базу на сервере
 
 Пример: uchebnik-admin upgrade --server &quot;host=classroom dbname=uchebnik user=kurs&quot;
+</translation>
+    </message>
+    <message>
+        <source>--header knows only &quot;fields&quot; (the header row in field names).</source>
+        <translation>--header знает только «fields» (строка заголовка из имён полей).</translation>
+    </message>
+    <message>
+        <source>Writes the journal as CSV (UTF-8, RFC 4180) with the columns student,
+discipline, topic, kind, date (ISO 8601) and grade, one row per journal row
+that the journal window lists, to standard output or FILE; the header row is
+in the program&apos;s language. A cell that a spreadsheet would take for a formula
+(=, +, -, @ first) gets a &apos; in front.
+
+  --header=fields  the header row in the field names above
+  --student KOD  only this student&apos;s rows
+  --output FILE  write FILE instead of standard output
+  --no-bom       leave out the byte order mark that tells spreadsheets the
+                 text is UTF-8
+  --server CONNINFO  in place of DIR: the journal of the server database
+</source>
+        <translation>Записывает журнал в CSV (UTF-8, RFC 4180) со столбцами студент, дисциплина, тема,
+вид занятий, дата (ISO 8601) и оценка, по строке на каждую строку журнала, которую
+показывает окно журнала, в стандартный вывод или в FILE; строка заголовка — на
+языке программы. Перед значением ячейки, которое электронная таблица приняла бы за
+формулу (начинается с =, +, -, @), ставится &apos;.
+
+  --header=fields  строка заголовка из имён полей student, discipline, topic, kind,
+                   date, grade
+  --student KOD  только строки этого студента
+  --output FILE  записать в FILE вместо стандартного вывода
+  --no-bom       не писать метку порядка байтов, по которой электронные таблицы
+                 узнают текст в UTF-8
+  --server CONNINFO  вместо DIR: журнал базы данных на сервере
 </translation>
     </message>
 </context>
@@ -1882,6 +1890,33 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>key</source>
         <translation>ключ</translation>
+    </message>
+</context>
+<context>
+    <name>JournalExport</name>
+    <message>
+        <source>student</source>
+        <translation>студент</translation>
+    </message>
+    <message>
+        <source>discipline</source>
+        <translation>дисциплина</translation>
+    </message>
+    <message>
+        <source>topic</source>
+        <translation>тема</translation>
+    </message>
+    <message>
+        <source>kind</source>
+        <translation>вид занятий</translation>
+    </message>
+    <message>
+        <source>date</source>
+        <translation>дата</translation>
+    </message>
+    <message>
+        <source>grade</source>
+        <translation>оценка</translation>
     </message>
 </context>
 <context>

@@ -78,6 +78,28 @@ private slots:
     }
 
     // Every line of the overview reads Russian, command names and their arguments aside.
+    void journalHeaderFollowsTheLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QByteArray>("header");
+        QTest::newRow("Russian") << kRussian << QStringList{} << QByteArray("студент,дисциплина,тема,вид занятий,дата,оценка");
+        QTest::newRow("English") << kEnglish << QStringList{} << QByteArray("student,discipline,topic,kind,date,grade");
+        QTest::newRow("field names") << kRussian << QStringList{QStringLiteral("--header=fields")}
+                                     << QByteArray("student,discipline,topic,kind,date,grade");
+    }
+
+    // A spreadsheet shows the teacher's own words, unless the field names are asked for.
+    void journalHeaderFollowsTheLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, options);
+        QFETCH(QByteArray, header);
+        const Run r = Admin(locale, QStringList{QStringLiteral("export-journal"), store_, QStringLiteral("--no-bom")} + options);
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out.toUtf8().split('\r').value(0), header);
+    }
+
     void helpFollowsTheLocale()
     {
         const Run ru = Admin(kRussian, {"--help"});
