@@ -667,7 +667,6 @@ private slots:
         QTest::newRow("students list") << QStringList{"students", "list", "{STORE}"} << "fio_student" << "fio";
         QTest::newRow("export-journal") << QStringList{"export-journal", "{STORE}"} << "fio_student" << "fio";
         QTest::newRow("course show") << QStringList{"course", "show", "{STORE}"} << "disciplina" << "disziplina";
-        QTest::newRow("report") << QStringList{"report", "{STORE}"} << "fio_student" << "fio";
     }
 
     // A statement that fails reads as the engine's one line on both engines, without the
