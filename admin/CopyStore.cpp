@@ -8,6 +8,7 @@
 #include "core/Errors.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
 #include "command/WriteAccess.h"
@@ -20,16 +21,14 @@
 
 namespace {
 
-[[noreturn]] void Raise(const QSqlQuery& q, const QString& what)
-{
-    throw EDatabaseError(QStringLiteral("%1: %2").arg(what, db::EngineText(q.lastError())));
-}
+using db::Raise;
 
 qint64 Count(const QSqlDatabase& db, const QString& table)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM %1").arg(table)) || !q.next())
-        Raise(q, CopyStore::tr("Cannot count the rows of %1").arg(table));
+    const QString what = CopyStore::tr("Cannot count the rows of %1").arg(table);
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT count(*) FROM %1").arg(table), {}, db::Rows::Any, what);
+    if (!q.next())
+        Raise(q, what);
     return q.value(0).toLongLong();
 }
 
@@ -37,28 +36,25 @@ qint64 Count(const QSqlDatabase& db, const QString& table)
 int CopyRows(const QSqlDatabase& from, QSqlDatabase& to, const QString& table, const QStringList& columns,
              const QString& order)
 {
-    QSqlQuery read(from);
-    read.setForwardOnly(true);
     QStringList quoted;
     for (const QString& c : columns)
         quoted << QLatin1Char('"') + c + QLatin1Char('"');
-    if (!read.exec(QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), table, order)))
-        Raise(read, CopyStore::tr("Cannot read table %1 of the workstation store").arg(table));
+    QSqlQuery read = db::Exec(from, QStringLiteral("SELECT %1 FROM \"%2\" ORDER BY %3").arg(quoted.join(QStringLiteral(", ")), table, order),
+                              {}, db::Rows::ForwardOnly, CopyStore::tr("Cannot read table %1 of the workstation store").arg(table));
     QStringList lower, marks;
     for (const QString& c : columns) {
         lower << c.toLower();
         marks << QStringLiteral("?");
     }
-    QSqlQuery write(to);
-    if (!write.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(table.toLower(), lower.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        Raise(write, CopyStore::tr("Cannot write table %1 on the server").arg(table));
+    QSqlQuery write = db::Prepare(to, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                          .arg(table.toLower(), lower.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                                  db::Rows::Any, CopyStore::tr("Cannot write table %1 on the server").arg(table));
     int rows = 0;
     while (read.next()) {
+        QVariantList row;
         for (int i = 0; i < columns.size(); ++i)
-            write.bindValue(i, read.value(i));
-        if (!write.exec())
-            Raise(write, CopyStore::tr("Cannot copy row %1 of table %2").arg(rows + 1).arg(table));
+            row << read.value(i);
+        db::Run(write, row, CopyStore::tr("Cannot copy row %1 of table %2").arg(rows + 1).arg(table));
         ++rows;
     }
     if (read.lastError().isValid())

@@ -6,6 +6,7 @@
 #include "data/RtfText.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 #include "command/ToolError.h"
 
 #include <QDate>
@@ -77,13 +78,7 @@ QString U(const char* text)
 
 void Exec(QSqlDatabase& db, const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw EToolError(DemoCourseWriter::tr("Cannot prepare \"%1\": %2").arg(sql, q.lastError().text()));
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw EToolError(DemoCourseWriter::tr("Cannot write the demo course (%1): %2").arg(sql, q.lastError().text()));
+    db::Exec(db, sql, binds, db::Rows::Any, DemoCourseWriter::tr("Cannot write the demo course (%1)").arg(sql));
 }
 
 // Copies a folder of the built-in files into `target`, keeping its tree.

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "data/Schema.h"
+#include "data/Statement.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -39,14 +40,10 @@ int WriteJournalCsv(const QSqlDatabase& db, QIODevice& out, const JournalExportO
     if (options.student)
         sql += QStringLiteral("WHERE j.kod_student = ? ");
     sql += QStringLiteral("ORDER BY f.fio, f.kod_student, d.Disziplina, t.Tema, u.wid, j.data, ") + schema::WriteOrder(db, QStringLiteral("j"));
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+    QVariantList binds;
     if (options.student)
-        q.addBindValue(*options.student);
-    if (!q.exec())
-        throw EDatabaseError(q.lastError().databaseText().isEmpty() ? q.lastError().text() : q.lastError().databaseText());
+        binds << *options.student;
+    QSqlQuery q = db::Exec(db, sql, binds, db::Rows::ForwardOnly);
 
     const QByteArray crlf("\r\n");
     if (options.byteOrderMark)

@@ -4,6 +4,7 @@
 #include "command/NewCode.h"
 
 #include "data/Passwords.h"
+#include "data/Statement.h"
 #include "command/ToolError.h"
 
 #include <QSqlError>
@@ -11,28 +12,12 @@
 
 namespace {
 
-[[noreturn]] void Raise(const QSqlQuery& q)
-{
-    const QSqlError e = q.lastError();
-    throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-}
-
-QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds = {})
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Raise(q);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        Raise(q);
-    return q;
-}
+using db::Exec;
 
 // Codes of the other students whose stored hash equals `hash`.
 QStringList SharingStudents(const QSqlDatabase& db, const QString& hash, const QVariant& except)
 {
-    QSqlQuery q = Run(db, QStringLiteral("SELECT kod_student FROM fio_student WHERE pas = ? ORDER BY rowid"), {hash});
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT kod_student FROM fio_student WHERE pas = ? ORDER BY rowid"), {hash});
     QStringList codes;
     while (q.next())
         if (except.isNull() || q.value(0).toLongLong() != except.toLongLong())
@@ -55,7 +40,7 @@ QString ShareWarning(const QStringList& codes)
 
 QList<StudentRow> ListStudents(const QSqlDatabase& db)
 {
-    QSqlQuery q = Run(db, QStringLiteral("SELECT f.kod_student, f.fio, f.kod_gruppa, "
+    QSqlQuery q = Exec(db, QStringLiteral("SELECT f.kod_student, f.fio, f.kod_gruppa, "
                                          "(SELECT g.gruppa FROM gruppa g WHERE g.kod_gruppa = f.kod_gruppa LIMIT 1), "
                                          "f.pas IS NOT NULL AND f.pas <> '' "
                                          "FROM fio_student f ORDER BY f.kod_student, f.rowid"));
@@ -74,7 +59,7 @@ QList<StudentRow> ListStudents(const QSqlDatabase& db)
 
 void RequireStudent(const QSqlDatabase& db, int kodStudent)
 {
-    QSqlQuery s = Run(db, QStringLiteral("SELECT count(*) FROM fio_student WHERE kod_student = ?"), {kodStudent});
+    QSqlQuery s = Exec(db, QStringLiteral("SELECT count(*) FROM fio_student WHERE kod_student = ?"), {kodStudent});
     if (!s.next() || s.value(0).toInt() == 0)
         throw EToolError(Students::tr("There is no student %1 in the store; \"uchebnik-admin students list\" "
                                       "shows the codes (kod_student).")
@@ -83,7 +68,7 @@ void RequireStudent(const QSqlDatabase& db, int kodStudent)
 
 void RequireGroup(const QSqlDatabase& db, int kodGruppa)
 {
-    QSqlQuery g = Run(db, QStringLiteral("SELECT count(*) FROM gruppa WHERE kod_gruppa = ?"), {kodGruppa});
+    QSqlQuery g = Exec(db, QStringLiteral("SELECT count(*) FROM gruppa WHERE kod_gruppa = ?"), {kodGruppa});
     if (!g.next() || g.value(0).toInt() == 0)
         throw EToolError(Students::tr("There is no group %1 in the store; give the code of an existing "
                                       "group (kod_gruppa) with --group; \"uchebnik-admin group list\" shows them.")
@@ -105,7 +90,7 @@ int AddStudent(QSqlDatabase& db, const QString& fio, int group, const QString& p
     try {
         kod = int(NextCode(db, QStringLiteral("fio_student"), QStringLiteral("kod_student")));
         const QStringList sharing = SharingStudents(db, hash, QVariant());
-        Run(db, QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa, pas) VALUES (?, ?, ?, ?)"),
+        Exec(db, QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa, pas) VALUES (?, ?, ?, ?)"),
             {kod, fio, group, hash});
         if (!sharing.isEmpty())
             warnings << ShareWarning(sharing);
@@ -125,7 +110,7 @@ void SetPassword(QSqlDatabase& db, int kodStudent, const QString& password, QStr
     hasher.RequireAcceptedStrength();
     const QString hash = hasher.Hash(password);
     const QStringList sharing = SharingStudents(db, hash, kodStudent);
-    Run(db, QStringLiteral("UPDATE fio_student SET pas = ? WHERE kod_student = ?"), {hash, kodStudent});
+    Exec(db, QStringLiteral("UPDATE fio_student SET pas = ? WHERE kod_student = ?"), {hash, kodStudent});
     if (!sharing.isEmpty())
         warnings << ShareWarning(sharing);
 }

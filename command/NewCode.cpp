@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "data/Engine.h"
-#include "data/Session.h"
+#include "data/Statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,16 +11,14 @@ void LockForNewCode(const QSqlDatabase& db, const QString& table)
 {
     if (db::EngineOf(db) != db::Engine::Server)
         return;
-    QSqlQuery q(db); // not prepared: the server prepares no LOCK
-    if (!q.exec(QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table)))
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    db::Exec(db, QStringLiteral("LOCK TABLE %1 IN EXCLUSIVE MODE").arg(table));
 }
 
 qint64 NextCode(const QSqlDatabase& db, const QString& table, const QString& field)
 {
     LockForNewCode(db, table);
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(field, table)) || !q.next())
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT coalesce(max(%1), 0) + 1 FROM %2").arg(field, table));
+    if (!q.next())
+        db::Raise(q);
     return q.value(0).toLongLong();
 }

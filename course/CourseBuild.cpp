@@ -9,6 +9,7 @@
 #include "core/Paths.h"
 #include "data/Engine.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 #include "course/CourseCheck.h"
 #include "course/MediaProbe.h"
 #include "command/StoreFile.h"
@@ -40,19 +41,12 @@ QString CoursePath(const QString& relative)
 
 void Raise(const QSqlQuery& q)
 {
-    throw EDatabaseError(db::EngineText(q.lastError()));
+    db::Raise(q);
 }
 
 QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        Raise(q);
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        Raise(q);
-    return q;
+    return db::Exec(db, sql, binds);
 }
 
 QVariant One(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)

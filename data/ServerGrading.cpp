@@ -4,6 +4,7 @@
 #include "data/Engine.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,9 +16,7 @@ namespace {
 
 void Exec(QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    db::Exec(db, sql);
 }
 
 QString CurrentSchema(QSqlDatabase& db)
@@ -244,25 +243,18 @@ QString KeyFolder(const QString& pathF)
 
 void StoreKey(QSqlDatabase& db, const QString& pathF, const QStringList& lines)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("insert into kljuchi_testow (papka, stroki) values (?, string_to_array(?, E'\\n')) "
-                                  "on conflict (papka) do update set stroki = excluded.stroki")))
-        throw EDatabaseError(db::EngineText(q.lastError()));
-    q.addBindValue(KeyFolder(pathF));
-    q.addBindValue(lines.join(QLatin1Char('\n')));
-    if (!q.exec())
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    db::Exec(db,
+             QStringLiteral("insert into kljuchi_testow (papka, stroki) values (?, string_to_array(?, E'\\n')) "
+                            "on conflict (papka) do update set stroki = excluded.stroki"),
+             {KeyFolder(pathF), lines.join(QLatin1Char('\n'))});
 }
 
 bool StoredKey(const QSqlDatabase& db, const QString& pathF, QStringList* lines)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("select cardinality(stroki), array_to_string(stroki, E'\\n', '') from kljuchi_testow "
-                                  "where papka = ?")))
-        throw EDatabaseError(db::EngineText(q.lastError()));
-    q.addBindValue(KeyFolder(pathF));
-    if (!q.exec())
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    QSqlQuery q = db::Exec(db,
+                           QStringLiteral("select cardinality(stroki), array_to_string(stroki, E'\\n', '') from kljuchi_testow "
+                                          "where papka = ?"),
+                           {KeyFolder(pathF)});
     if (!q.next())
         return false;
     if (lines)

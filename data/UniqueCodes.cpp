@@ -1,7 +1,7 @@
 #include "data/UniqueCodes.h"
 
 #include "core/Errors.h"
-#include "data/Session.h"
+#include "data/Statement.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -17,11 +17,7 @@ QString IndexName(const CodeColumn& c)
 
 QSqlQuery Exec(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw EDatabaseError(db::EngineText(q.lastError()));
-    return q;
+    return db::Exec(db, sql, {}, db::Rows::ForwardOnly);
 }
 
 } // namespace

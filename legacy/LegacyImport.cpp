@@ -6,6 +6,7 @@
 #include "core/Paths.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/Statement.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
 #include "legacy/Codepage.h"
@@ -340,16 +341,12 @@ void Insert(QSqlDatabase& db, const Converted& c)
         cols << Quoted(f.name);
         marks << QStringLiteral("?");
     }
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(Quoted(c.table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")))))
-        throw EDatabaseError(q.lastError().text());
-    for (const QVector<QVariant>& row : c.rows) {
-        for (int i = 0; i < row.size(); ++i)
-            q.bindValue(i, row[i]);
-        if (!q.exec())
-            throw EDatabaseError(LegacyImport::tr("Cannot write table %1: %2").arg(c.table->name, q.lastError().text()));
-    }
+    const QString what = LegacyImport::tr("Cannot write table %1").arg(c.table->name);
+    QSqlQuery q = db::Prepare(db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(Quoted(c.table->name), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                              db::Rows::Any, what);
+    for (const QVector<QVariant>& row : c.rows)
+        db::Run(q, QVariantList(row.begin(), row.end()), what);
 }
 
 int MissingLessonFiles(const Converted& lessons, const QString& src)

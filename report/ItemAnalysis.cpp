@@ -6,6 +6,7 @@
 #include "core/Errors.h"
 #include "data/Schema.h"
 #include "data/ServerGrading.h"
+#include "data/Statement.h"
 
 #include <QHash>
 #include <QMap>
@@ -33,19 +34,7 @@ struct Attempt {
 
 QSqlQuery Run(const QSqlDatabase& db, const QString& sql, const QVariantList& binds)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const auto fail = [&] {
-        const QSqlError e = q.lastError();
-        throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    };
-    if (!q.prepare(sql))
-        fail();
-    for (const QVariant& v : binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail();
-    return q;
+    return db::Exec(db, sql, binds, db::Rows::ForwardOnly);
 }
 
 // The key lines of a test: from the server's key table, or from otwet.txt under the

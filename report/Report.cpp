@@ -8,6 +8,7 @@
 #include "data/DateText.h"
 #include "data/RtfText.h"
 #include "data/Schema.h"
+#include "data/Statement.h"
 #include "report/ReportHtml.h"
 #include "command/StoreFile.h"
 #include "command/ToolError.h"
@@ -39,19 +40,7 @@ struct Sql {
 
 QSqlQuery Run(const QSqlDatabase& db, const Sql& sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    const auto fail = [&] {
-        const QSqlError e = q.lastError();
-        throw EDatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
-    };
-    if (!q.prepare(sql.text))
-        fail();
-    for (const QVariant& v : sql.binds)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail();
-    return q;
+    return db::Exec(db, sql.text, sql.binds, db::Rows::ForwardOnly);
 }
 
 QDate DateOf(const QVariant& v)

@@ -1746,14 +1746,6 @@ GStreamer (параллельно, с запоминанием по пути, р
 <context>
     <name>DemoCourseWriter</name>
     <message>
-        <source>Cannot prepare &quot;%1&quot;: %2</source>
-        <translation>Не удаётся подготовить &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>Cannot write the demo course (%1): %2</source>
-        <translation>Не удаётся записать демонстрационный курс (%1): %2</translation>
-    </message>
-    <message>
         <source>Cannot create folder %1</source>
         <translation>Не удаётся создать папку %1</translation>
     </message>
@@ -1788,6 +1780,10 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message>
         <source>Cannot write the demo course: %1</source>
         <translation>Не удаётся записать демонстрационный курс: %1</translation>
+    </message>
+    <message>
+        <source>Cannot write the demo course (%1)</source>
+        <translation>Не удаётся записать демонстрационный курс (%1)</translation>
     </message>
 </context>
 <context>
@@ -1982,10 +1978,6 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>Не удалось захешировать пароли: %1.</translation>
     </message>
     <message>
-        <source>Cannot write table %1: %2</source>
-        <translation>Не удаётся записать таблицу %1: %2</translation>
-    </message>
-    <message>
         <source>The course folder &quot;%1&quot; does not exist or is not a folder; give the folder that holds the .db tables.</source>
         <translation>Папки курса &quot;%1&quot; нет, или это не папка; укажите папку, в которой лежат таблицы .db.</translation>
     </message>
@@ -2028,6 +2020,10 @@ GStreamer (параллельно, с запоминанием по пути, р
             <numerusform>%n ключа ответов загружены на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
             <numerusform>%n ключей ответов загружено на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Cannot write table %1</source>
+        <translation>Не удаётся записать таблицу %1</translation>
     </message>
 </context>
 <context>

@@ -659,6 +659,46 @@ private slots:
         }
     }
 
+    void missingColumnReadsAsTheEngineSays_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::newRow("students list") << QStringList{"students", "list", "{STORE}"} << "fio_student" << "fio";
+        QTest::newRow("export-journal") << QStringList{"export-journal", "{STORE}"} << "fio_student" << "fio";
+        QTest::newRow("course show") << QStringList{"course", "show", "{STORE}"} << "disciplina" << "disziplina";
+    }
+
+    // A statement that fails reads as the engine's one line on both engines, without the
+    // server's statement name, position or code.
+    void missingColumnReadsAsTheEngineSays()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QTemporaryDir tmp;
+        for (const QString& conninfo : {QString(), pg_->conninfo(pg_->createDatabase())}) {
+            const QString dir = tmp.filePath(conninfo.isEmpty() ? QStringLiteral("file") : QStringLiteral("server"));
+            QVERIFY(QDir().mkpath(dir));
+            const Result init = Admin(ForStore({"init", "{STORE}", "--kinds"}, dir, conninfo));
+            QVERIFY2(init.code == 0, qPrintable(init.err));
+            {
+                const auto store = conninfo.isEmpty() ? std::make_unique<StoreHandle>(StoreFileOf(dir), false)
+                                                      : StoreHandle::Server(conninfo);
+                QSqlQuery q(store->Db());
+                QVERIFY2(q.exec(QStringLiteral("ALTER TABLE %1 RENAME COLUMN %2 TO gone").arg(table, column)),
+                         qPrintable(q.lastError().text()));
+            }
+            db::CloseAll();
+            const Result r = Admin(ForStore(args, dir, conninfo));
+            QCOMPARE(r.code, 1);
+            const QString said = r.err.trimmed();
+            QVERIFY2(said.contains(column) && !said.contains(QLatin1Char('\n')), qPrintable(said));
+            for (const char* noise : {"PREPARE", "qpsqlpstmt", "LINE ", "42703", "ERROR:"})
+                QVERIFY2(!said.contains(QLatin1String(noise)), qPrintable(said));
+        }
+    }
+
     // Two commands choosing a new code at the same moment: the second waits for the first
     // and takes the next code, not the same one.
     void newCodesOnTheServerAreNeverShared()
