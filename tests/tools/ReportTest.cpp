@@ -674,33 +674,38 @@ void ReportTest::questionAnalysis()
 // attempts written before answers were kept show no slots; a hostile name stays text.
 void ReportTest::studentAnswers_data()
 {
+    QTest::addColumn<Backend>("backend");
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("attempts"); // per attempt: test date grade right: question choice ±
-    QTest::newRow("all his tests")
-        << QStringList {"--student", "1"}
-        << "103 2026-03-01 5 -; 103 2026-03-03 2 -; 103 2026-03-03 3 -; 202 2026-03-04 4 -; "
+    const QString his = "103 2026-03-01 5 -; 103 2026-03-03 2 -; 103 2026-03-03 3 -; 202 2026-03-04 4 -; "
            "950 2026-03-10 3 2: 1A+ 2B+ 3D-; 950 2026-03-10 3 2: 1A+ 2B+ 3D-";
+    QTest::newRow("all his tests") << Backend::SQLite << QStringList {"--student", "1"} << his;
+    QTest::newRow("all his tests on the server") << Backend::Server << QStringList {"--student", "1"} << his;
     QTest::newRow("his physics from the 3rd")
-        << QStringList {"--student", "1", "--discipline", "5", "--from", "2026-03-03"}
+        << Backend::SQLite << QStringList {"--student", "1", "--discipline", "5", "--from", "2026-03-03"}
         << "103 2026-03-03 2 -; 103 2026-03-03 3 -; 950 2026-03-10 3 2: 1A+ 2B+ 3D-; 950 2026-03-10 3 2: 1A+ 2B+ 3D-";
     QTest::newRow("her March")
-        << QStringList {"--student", "2", "--from", "2026-03-01"}
+        << Backend::SQLite << QStringList {"--student", "2", "--from", "2026-03-01"}
         << "103 2026-03-06 4 -; 950 2026-03-10 3 1: 1A+ 2D- 3—-; 950 2026-03-10 3 1: 1B- 1A+ 3D-";
-    QTest::newRow("no test in the period") << QStringList {"--student", "1", "--to", "2026-02-28"} << "";
+    QTest::newRow("no test in the period") << Backend::SQLite << QStringList {"--student", "1", "--to", "2026-02-28"} << "";
 }
 
 void ReportTest::studentAnswers()
 {
+    QFETCH(Backend, backend);
     QFETCH(QStringList, args);
     QFETCH(QString, attempts);
-    CourseFixture f;
+    CourseFixture f({.backend = backend});
     QVERIFY(f.isValid());
     AnswersCourse(f);
     const QString hostile = QStringLiteral("<script>alert(1)</script> & \"Ко\"");
     f.exec(QStringLiteral("UPDATE fio_student SET fio = ? WHERE kod_student = ?"), {hostile, args.value(1).toInt()});
-    QByteArray html;
-    const Page page = report(f, args, &html);
-    QVERIFY2(page.error.isEmpty(), qPrintable(page.error));
+    const QString file = tmp_.filePath(QStringLiteral("student.html"));
+    const QStringList store = f.server() ? QStringList {QStringLiteral("--server"), f.serverConnInfo()} : QStringList {f.root()};
+    const AdminResult r = RunAdmin(QStringList {QStringLiteral("report")} + store + QStringList {QStringLiteral("--output"), file} + args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QByteArray html = ReadAll(file);
+    QVERIFY2(ReadPage(html).error.isEmpty(), qPrintable(ReadPage(html).error));
     const QString text = QString::fromUtf8(html);
     QVERIFY(text.contains(QStringLiteral("<h2>Ответы студента: &lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ко&quot;</h2>")));
     QVERIFY(!text.contains(QStringLiteral("<script>")));
