@@ -383,6 +383,10 @@ ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, c
     }
     r.items = ItemAnalysis::Compute(db, tests, groups, options.from.isValid() ? options.from.toString(Qt::ISODate) : QString(),
                                     options.to.isValid() ? options.to.toString(Qt::ISODate) : QString(), options.keyRoot);
+    if (options.student)
+        r.student = StudentAnswers::Compute(db, *options.student, options.disciplines,
+                                            options.from.isValid() ? options.from.toString(Qt::ISODate) : QString(),
+                                            options.to.isValid() ? options.to.toString(Qt::ISODate) : QString());
     return r;
 }
 
@@ -441,6 +445,10 @@ int RunReport(const AdminArgs& a, const AdminIo& io)
         options.from = ReportDate(a.values.value(QStringLiteral("--from")), QStringLiteral("--from"));
     if (a.values.contains(QStringLiteral("--to")))
         options.to = ReportDate(a.values.value(QStringLiteral("--to")), QStringLiteral("--to"));
+    if (a.values.contains(QStringLiteral("--student")) && !a.values.contains(QStringLiteral("--output")))
+        throw EUsageError(QCoreApplication::translate("Report", "--student lists the answers on the page: give --output FILE.html too."));
+    if (a.values.contains(QStringLiteral("--student")))
+        options.student = WholeNumber(a.values.value(QStringLiteral("--student")), QStringLiteral("--student"));
     const QString file = a.values.value(QStringLiteral("--output"));
     const QString items = a.values.value(QStringLiteral("--items"));
     const int groups = WriteReport(a.positional.value(0), a.values.value(kServerOption), options, file, items, !header.isEmpty());
@@ -456,7 +464,7 @@ int RunReport(const AdminArgs& a, const AdminIo& io)
 AdminCommand ReportCommand()
 {
     return {QStringLiteral("report"),
-        QStringLiteral("report {DIR | --server CONNINFO} [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] [--output FILE.html] [--items FILE.csv [--header=fields]]"),
+        QStringLiteral("report {DIR | --server CONNINFO} [--group G]... [--discipline KOD]... [--from DATE] [--to DATE] [--student KOD] [--output FILE.html] [--items FILE.csv [--header=fields]]"),
         QCoreApplication::translate("Report", "write the results report of groups as an HTML page"),
         QCoreApplication::translate("Report",
                                     "Writes one self-contained HTML page in Russian about the groups' results in the\n"
@@ -466,7 +474,9 @@ AdminCommand ReportCommand()
                                     "then the question analysis of each test from the answers kept (how often each\n"
                                     "question was drawn and answered right, its discrimination, the letters chosen,\n"
                                     "the key, the questions to look at) and the questions on the board that wait for\n"
-                                    "an answer, oldest first. The page needs no network and no script and prints on A4.\n"
+                                    "an answer, oldest first; with --student, each test attempt of that student\n"
+                                    "with the question and the choice of every slot, right or wrong. The page\n"
+                                    "needs no network and no script and prints on A4.\n"
                                     "\n"
                                     "  --group G         a group, by kod_gruppa or name; repeat for several\n"
                                     "                    (default: every group)\n"
@@ -474,11 +484,12 @@ AdminCommand ReportCommand()
                                     "  --from DATE       first day of the period, inclusive\n"
                                     "  --to DATE         last day of the period, inclusive\n"
                                     "                    (DATE: 2026-12-01 or the locale's short format)\n"
+                                    "  --student KOD     also that student's attempts (a kod_student), slot by slot\n"
                                     "  --output FILE     the page to write\n"
                                     "  --items FILE      the question analysis as CSV, one row per test and question\n"
                                     "  --header=fields   its header row in field names, not in the program's language\n"
                                     "  --server CONNINFO in place of DIR: the rows of the server database\n"),
         {QStringLiteral("--from"), QStringLiteral("--to"), QStringLiteral("--output"), QStringLiteral("--items"),
-         QStringLiteral("--header"), kServerOption}, {}, {QStringLiteral("DIR")}, RunReport,
+         QStringLiteral("--header"), QStringLiteral("--student"), kServerOption}, {}, {QStringLiteral("DIR")}, RunReport,
         {QStringLiteral("--group"), QStringLiteral("--discipline")}, true};
 }

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "report/ItemAnalysis.h"
+#include "report/StudentAnswers.h"
 
 #include <optional>
 
@@ -21,6 +22,7 @@ struct ReportOptions {
     QList<int> disciplines; // kod_disz; empty: every discipline
     QDate from, to;         // inclusive; invalid: open
     QString keyRoot;        // a workstation store's content root, where the tests' keys are
+    std::optional<int> student; // kod_student whose answers are listed; none: no such section
 };
 
 struct ReportStudent {
@@ -74,10 +76,11 @@ struct ReportData {
     QList<ReportGroup> groups;
     QList<ReportQuestion> questions; // unanswered, oldest first
     QList<ReportItemTest> items;     // the question analysis of the groups' tests
+    std::optional<ReportStudentAnswers> student; // as asked
 };
 
-// Computes the report. Raises EToolError for a group or discipline the store does not
-// have, EDatabaseError when a query fails.
+// Computes the report. Raises EToolError for a group, discipline or student the store
+// does not have, EDatabaseError when a query fails.
 ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, const QString& course);
 
 // A date of the command line: ISO 8601 (2026-12-01) or the locale's short format, as

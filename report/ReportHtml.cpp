@@ -53,6 +53,8 @@ figcaption { font-size: 9pt; margin-bottom: 4px; }
 svg.chart { display: block; width: 100%; height: auto; }
 svg .axis { stroke: #333; stroke-width: 1; }
 svg text { font-size: 10px; fill: #111; font-family: "DejaVu Sans", sans-serif; }
+tr.slot.wrong td { background: #fde8e8; }
+td.choice { text-align: center; }
 td.question { white-space: pre-wrap; max-width: 420px; }
 footer { margin-top: 24px; font-size: 8pt; color: #555; }
 .print-only, .print-name { display: none; }
@@ -491,6 +493,52 @@ void Analysis(QString& h, const ReportData& r)
     h += QStringLiteral("</section>");
 }
 
+// The student's attempts, slot by slot.
+void StudentSection(QString& h, const ReportStudentAnswers& s)
+{
+    h += QStringLiteral("<section class=\"student\" data-student=\"%1\" data-attempts=\"%2\"><h2>Ответы студента: %3</h2>")
+             .arg(s.kod)
+             .arg(s.attempts.size())
+             .arg(Shown(s.fio));
+    h += QStringLiteral("<p class=\"note\">Группа: %1. Попыток тестов за период: %2. Место — номер страницы вопроса "
+                        "в попытке, вопрос — номер вопроса теста, выбор — буква ответа («—»: ответ не выбран).</p>")
+             .arg(Shown(s.group))
+             .arg(s.attempts.size());
+    if (s.attempts.isEmpty()) {
+        h += QStringLiteral("<p class=\"note\">За период студент не выполнял тестов.</p></section>");
+        return;
+    }
+    for (const ReportAttempt& a : s.attempts) {
+        int right = 0;
+        for (const ReportSlot& slot : a.answers)
+            right += slot.right;
+        h += QStringLiteral("<h3>%1 › %2, %3, оценка %4</h3>")
+                 .arg(Shown(a.discipline), Shown(a.topic), DateShown(a.date), QString::number(a.grade));
+        const QString data = QStringLiteral("data-attempt=\"%1\" data-test=\"%2\" data-date=\"%3\" data-grade=\"%4\"")
+                                 .arg(QString::number(a.key), QString::number(a.nUroka),
+                                      a.date.isValid() ? a.date.toString(Qt::ISODate) : QString(), QString::number(a.grade));
+        if (a.answers.isEmpty()) {
+            h += QStringLiteral("<p class=\"note\" %1>Ответы этой попытки не сохранены.</p>").arg(data);
+            continue;
+        }
+        h += QStringLiteral("<table class=\"slots\" %1 data-right=\"%2\"><thead><tr><th scope=\"col\">Место</th><th scope=\"col\">Вопрос</th>"
+                            "<th scope=\"col\">Выбор</th><th scope=\"col\">Ответ</th></tr></thead><tbody>")
+                 .arg(data, QString::number(right));
+        for (const ReportSlot& slot : a.answers) {
+            const QString letter = slot.choice >= 1 && slot.choice <= 5 ? QString(kChoiceLetters[slot.choice - 1]) : QStringLiteral("—");
+            h += QStringLiteral("<tr class=\"slot %1\" data-slot=\"%2\" data-question=\"%3\" data-choice=\"%4\">"
+                                "<th scope=\"row\">%2</th><td class=\"num\">%3</td><td class=\"choice\">%4</td><td>%5</td></tr>")
+                     .arg(slot.right ? QStringLiteral("right") : QStringLiteral("wrong"), QString::number(slot.slot),
+                          QString::number(slot.question), letter, slot.right ? QStringLiteral("верно") : QStringLiteral("неверно"));
+        }
+        h += QStringLiteral("</tbody><tfoot><tr><th scope=\"row\" colspan=\"3\">Верных ответов</th><td class=\"num\">%1 из %2</td>"
+                            "</tr></tfoot></table>")
+                 .arg(right)
+                 .arg(a.answers.size());
+    }
+    h += QStringLiteral("</section>");
+}
+
 void Summary(QString& h, const ReportData& r)
 {
     h += QStringLiteral("<h2>Сводка по группам</h2><table class=\"summary\"><thead><tr><th scope=\"col\">Группа</th>"
@@ -591,6 +639,8 @@ void WriteReportHtml(const ReportData& r, QIODevice& out)
         flush();
     }
     Analysis(h, r);
+    if (r.student)
+        StudentSection(h, *r.student);
     flush();
     Board(h, r);
     h += QStringLiteral("<footer>Составлено программой uchebnik-admin по журналу и доске вопросов курса.</footer>"

@@ -2484,6 +2484,10 @@ GStreamer (параллельно, с запоминанием по пути, р
 </translation>
     </message>
     <message>
+        <source>--student lists the answers on the page: give --output FILE.html too.</source>
+        <translation>--student показывает ответы на странице: укажите и --output FILE.html.</translation>
+    </message>
+    <message>
         <source>Writes one self-contained HTML page in Russian about the groups&apos; results in the
 period: per group the last and best grade and attempts of each student on each
 test, the averages, the grade distribution of each test, how many students
@@ -2491,7 +2495,9 @@ opened each lesson (lessons nobody opened are marked) and the visits per day;
 then the question analysis of each test from the answers kept (how often each
 question was drawn and answered right, its discrimination, the letters chosen,
 the key, the questions to look at) and the questions on the board that wait for
-an answer, oldest first. The page needs no network and no script and prints on A4.
+an answer, oldest first; with --student, each test attempt of that student
+with the question and the choice of every slot, right or wrong. The page
+needs no network and no script and prints on A4.
 
   --group G         a group, by kod_gruppa or name; repeat for several
                     (default: every group)
@@ -2499,6 +2505,7 @@ an answer, oldest first. The page needs no network and no script and prints on A
   --from DATE       first day of the period, inclusive
   --to DATE         last day of the period, inclusive
                     (DATE: 2026-12-01 or the locale&apos;s short format)
+  --student KOD     also that student&apos;s attempts (a kod_student), slot by slot
   --output FILE     the page to write
   --items FILE      the question analysis as CSV, one row per test and question
   --header=fields   its header row in field names, not in the program&apos;s language
@@ -2511,8 +2518,9 @@ an answer, oldest first. The page needs no network and no script and prints on A
 не открывал, отмечены) и посещения по дням; затем анализ вопросов каждого теста по сохранённым
 ответам (сколько раз вопрос выпадал и сколько раз на него ответили верно,
 различение, выбранные буквы, ключ, вопросы, на которые стоит взглянуть) и
-вопросы на доске, ждущие ответа, начиная с самых старых. Странице не нужны
-ни сеть, ни сценарии, она печатается на A4.
+вопросы на доске, ждущие ответа, начиная с самых старых; с --student — каждая
+попытка теста этого студента с вопросом и выбором на каждом месте, верно или
+неверно. Странице не нужны ни сеть, ни сценарии, она печатается на A4.
 
   --group G         группа по kod_gruppa или названию; для нескольких — повторить
                     (по умолчанию — все группы)
@@ -2520,6 +2528,7 @@ an answer, oldest first. The page needs no network and no script and prints on A
   --from DATE       первый день периода включительно
   --to DATE         последний день периода включительно
                     (DATE: 2026-12-01 или краткий формат даты локали)
+  --student KOD     также попытки этого студента (kod_student), место за местом
   --output FILE     записываемая страница
   --items FILE      анализ вопросов в CSV, строка на тест и вопрос
   --header=fields   его строка заголовка именами полей, а не на языке программы
@@ -2706,6 +2715,13 @@ an answer, oldest first. The page needs no network and no script and prints on A
     <message>
         <source>Cannot write the new store: %1</source>
         <translation>Не удаётся записать новую базу: %1</translation>
+    </message>
+</context>
+<context>
+    <name>StudentAnswers</name>
+    <message>
+        <source>There is no student %1 in the store; give a kod_student (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
+        <translation>В хранилище нет студента %1; укажите kod_student (их показывает «uchebnik-admin students list DIR»)</translation>
     </message>
 </context>
 <context>

@@ -1,7 +1,8 @@
 // The results report at school scale: 20 000 students in 800 groups of 25, 20
 // specialities of 10 disciplines, 10 000 lessons (a test in each of the 1 000 topics),
 // 2 000 000 journal rows over one school year (100 per student, a tenth of them grades)
-// and 5 000 board questions. The store is made once per run (about half a minute).
+// and 5 000 board questions; every grade row is a test attempt with its 25 answers kept
+// (200 000 attempts, 5 000 000 answers). The store is made once per run.
 // Run: build/bench_report [--benchmark_filter=OneGroup]
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -55,6 +57,12 @@ void FillSchool(QSqlDatabase& db)
                  "CASE WHEN l = 9 THEN (s * 7 + k * 31) % 6 END, "
                  "(((s / 25 % 20) * 10 + k % 10) * 5 + (k / 10) % 5) * 10 + l "
                  "FROM (SELECT x % 20000 AS s, x / 20000 AS k, (7 * (x / 20000) + x % 20000) % 10 AS l FROM n)"));
+    // 25 answers per grade row: questions of the 30-question pool, choices 0-5, right when
+    // the choice is the letter the question's number gives.
+    Exec(db, QStringLiteral("INSERT INTO otwety (kod_zapisi, nomer, wopros, wybor, werno) "
+                            "SELECT r, slot, q, c, c = 1 + q % 5 FROM (SELECT j.rowid AS r, s.x AS slot, "
+                            "1 + (j.rowid * 7 + s.x * 13) % 30 AS q, (j.rowid * 3 + s.x * 5 + j.kod_student) % 6 AS c "
+                            "FROM jurnal j JOIN n s ON s.x BETWEEN 1 AND 25 WHERE j.otmetka IS NOT NULL)"));
     Exec(db, QStringLiteral("INSERT INTO Woprosi SELECT 'Учитель ' || (x % 40), 'Студент ' || ((x * 13) % 20000), "
                             "date('2025-09-01', '+' || (x % 270) || ' days'), 'Вопрос ' || x, "
                             "CASE WHEN x % 3 <> 0 THEN 'Ответ' END FROM n WHERE x < 5000"));
@@ -73,7 +81,13 @@ struct School {
         schema::Create(db);
         FillSchool(db);
         schema::PrepareForLargeReads(db); // as the report command does
-        std::fprintf(stderr, "school store made in %.1f s\n", t.elapsed() / 1000.0);
+        const auto count = [&](const char* sql) {
+            QSqlQuery q(db);
+            return q.exec(QString::fromLatin1(sql)) && q.next() ? q.value(0).toLongLong() : -1;
+        };
+        std::fprintf(stderr, "school store made in %.1f s: %lld journal rows, %lld attempts (grade rows), %lld answers\n",
+                     t.elapsed() / 1000.0, count("SELECT COUNT(*) FROM jurnal"),
+                     count("SELECT COUNT(*) FROM jurnal WHERE otmetka IS NOT NULL"), count("SELECT COUNT(*) FROM otwety"));
     }
     QSqlDatabase db() const { return QSqlDatabase::database(connection, false); }
 };
@@ -123,6 +137,35 @@ void BM_ReportWholeSchoolQueries(benchmark::State& state)
         benchmark::DoNotOptimize(ComputeReport(TheSchool().db(), ReportOptions(), QStringLiteral("school")));
 }
 BENCHMARK(BM_ReportWholeSchoolQueries)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The command's whole road for one group: store opened, report and question analysis
+// computed, page and CSV written (each run a different group, so no cache is warm for it).
+void BM_ItemAnalysisOneGroup(benchmark::State& state)
+{
+    static int group = 0;
+    const QString page = TheSchool().dir.filePath(QStringLiteral("group.html"));
+    const QString items = TheSchool().dir.filePath(QStringLiteral("group.csv"));
+    for (auto _ : state) {
+        ReportOptions o;
+        o.groups = {QString::number(group)};
+        group = (group + 97) % 800;
+        WriteReport(TheSchool().dir.path(), QString(), o, page, items);
+    }
+    // What the last run analysed, from its CSV: one line per test and question.
+    QFile csv(items);
+    qint64 lines = 0, drawn = 0;
+    if (csv.open(QIODevice::ReadOnly)) {
+        csv.readLine(); // header
+        while (!csv.atEnd()) {
+            const QList<QByteArray> cells = csv.readLine().split(',');
+            ++lines;
+            drawn += cells.value(2).toLongLong();
+        }
+    }
+    state.counters["csv_rows"] = double(lines);
+    state.counters["answers_read"] = double(drawn);
+}
+BENCHMARK(BM_ItemAnalysisOneGroup)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

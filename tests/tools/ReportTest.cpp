@@ -2,6 +2,7 @@
 // and the page in a real browser.
 #include "data/DateText.h"
 #include "data/RtfText.h"
+#include "data/ServerGrading.h"
 #include "tests/support/AdminRun.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/HeadlessChromium.h"
@@ -251,6 +252,8 @@ private slots:
     void everyTestPrintsOnA4Portrait();
     void questionAnalysis_data();
     void questionAnalysis();
+    void studentAnswers_data();
+    void studentAnswers();
 };
 
 void ReportTest::figures_data()
@@ -368,6 +371,8 @@ void ReportTest::wrongUse_data()
     QTest::newRow("empty period") << QStringList {"--from", "2026-03-05", "--to", "2026-03-04"} << 2 << "--from comes after --to";
     QTest::newRow("unknown group") << QStringList {"--group", "Z-9"} << 1 << "There is no group \"Z-9\"";
     QTest::newRow("unknown group code") << QStringList {"--group", "10", "--group", "77"} << 1 << "There is no group \"77\"";
+    QTest::newRow("unknown student") << QStringList {"--student", "77"} << 1 << "There is no student 77";
+    QTest::newRow("student by name") << QStringList {"--student", "Андреев"} << 2 << "--student must be a whole number";
     QTest::newRow("unknown discipline") << QStringList {"--discipline", "77"} << 1 << "There is no discipline 77";
     QTest::newRow("discipline by name") << QStringList {"--discipline", "Физика"} << 2 << "--discipline must be a whole number";
     QTest::newRow("group without value") << QStringList {"--group"} << 2 << "--group needs a value.";
@@ -581,31 +586,19 @@ void ReportTest::everyTestPrintsOnA4Portrait()
 QTEST_GUILESS_MAIN(ReportTest)
 #include "ReportTest.moc"
 
-// Four attempts at a test of four questions with known answers (key A, B, C):
-//   1: A+ B+ D-  (2 right)   2: A+ B+ D-  (2)   3: A+ D- none- (1)   4: B- A+ D- (1; question 1 twice)
-// Ranked by right count, ties by row key: bottom group 3, 4; top group 1, 2 (ceil(0.27 · 4) = 2).
-// The third key line begins with "=" and holds markup: a spreadsheet and a page show it as text.
-void ReportTest::questionAnalysis_data()
+// The known course with test 950 of four questions (key A, B, =C<i>, D) and four attempts
+// whose answers are kept: 1 and 2 by Андреев, 3 and 4 by Борисова, all on 10 March.
+void AnswersCourse(CourseFixture& f)
 {
-    QTest::addColumn<int>("question");
-    QTest::addColumn<QString>("page");   // drawn right facility discrimination choices(A..E,none)
-    QTest::addColumn<QString>("csv");
-    QTest::newRow("easy, discriminating") << 1 << "5 4 0.800 0.333 4,1,0,0,0,0" << "950,1,5,4,0.800,0.333,4,1,0,0,0,0,A";
-    QTest::newRow("only the top group right") << 2 << "3 2 0.667 1.000 0,2,0,1,0,0" << "950,2,3,2,0.667,1.000,0,2,0,1,0,0,B";
-    QTest::newRow("nobody right, wrong letter") << 3 << "4 0 0.000 0.000 0,0,0,3,0,1" << "950,3,4,0,0.000,0.000,0,0,0,3,0,1,\"'=C<i>\"";
-    QTest::newRow("never drawn") << 4 << "0 0   0,0,0,0,0,0" << "950,4,0,0,,,0,0,0,0,0,0,D";
-}
-
-void ReportTest::questionAnalysis()
-{
-    QFETCH(int, question);
-    QFETCH(QString, page);
-    QFETCH(QString, csv);
-    CourseFixture f;
-    QVERIFY(f.isValid());
     KnownCourse(f);
     f.addLesson({.nn = 950, .nUroka = 950, .kodTema = 7, .kodDisz = 5, .wid = 8, .path = QStringLiteral("t9"), .kolWo = 4});
-    f.writeFile(QStringLiteral("t9\\otwet.txt"), "A\r\nB\r\n=C<i>\r\nD\r\n");
+    const QByteArray key = "A\r\nB\r\n=C<i>\r\nD\r\n";
+    if (f.server()) {
+        QSqlDatabase db = f.db();
+        schema::StoreKey(db, QStringLiteral("t9"), QString::fromLatin1(key).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts));
+    } else {
+        f.writeFile(QStringLiteral("t9\\otwet.txt"), key);
+    }
     const QList<QList<QList<int>>> attempts { // question, choice (0 none, 1-5 A-E), right
         {{1, 1, 1}, {2, 2, 1}, {3, 4, 0}},
         {{1, 1, 1}, {2, 2, 1}, {3, 4, 0}},
@@ -619,9 +612,40 @@ void ReportTest::questionAnalysis()
             f.exec(QStringLiteral("INSERT INTO otwety (kod_zapisi, nomer, wopros, wybor, werno) VALUES (?, ?, ?, ?, ?)"),
                    {row, int(s + 1), attempts[a][s][0], attempts[a][s][1], attempts[a][s][2]});
     }
+}
+
+// Four attempts at a test of four questions with known answers (key A, B, C):
+//   1: A+ B+ D-  (2 right)   2: A+ B+ D-  (2)   3: A+ D- none- (1)   4: B- A+ D- (1; question 1 twice)
+// Ranked by right count, ties by row key: bottom group 3, 4; top group 1, 2 (ceil(0.27 · 4) = 2).
+// The third key line begins with "=" and holds markup: a spreadsheet and a page show it as text.
+// The same figures on the server, whose key is in its key table.
+void ReportTest::questionAnalysis_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("question");
+    QTest::addColumn<QString>("page");   // drawn right facility discrimination choices(A..E,none)
+    QTest::addColumn<QString>("csv");
+    for (Backend backend : {Backend::SQLite, Backend::Server}) {
+        QTest::addRow("%s: easy, discriminating", qPrintable(BackendName(backend))) << backend << 1 << "5 4 0.800 0.333 4,1,0,0,0,0" << "950,1,5,4,0.800,0.333,4,1,0,0,0,0,A";
+        QTest::addRow("%s: only the top group right", qPrintable(BackendName(backend))) << backend << 2 << "3 2 0.667 1.000 0,2,0,1,0,0" << "950,2,3,2,0.667,1.000,0,2,0,1,0,0,B";
+        QTest::addRow("%s: nobody right, wrong letter", qPrintable(BackendName(backend))) << backend << 3 << "4 0 0.000 0.000 0,0,0,3,0,1" << "950,3,4,0,0.000,0.000,0,0,0,3,0,1,\"'=C<i>\"";
+        QTest::addRow("%s: never drawn", qPrintable(BackendName(backend))) << backend << 4 << "0 0   0,0,0,0,0,0" << "950,4,0,0,,,0,0,0,0,0,0,D";
+    }
+}
+
+void ReportTest::questionAnalysis()
+{
+    QFETCH(Backend, backend);
+    QFETCH(int, question);
+    QFETCH(QString, page);
+    QFETCH(QString, csv);
+    CourseFixture f({.backend = backend});
+    QVERIFY(f.isValid());
+    AnswersCourse(f);
     const QString html = tmp_.filePath(QStringLiteral("items.html"));
     const QString items = tmp_.filePath(QStringLiteral("items.csv"));
-    const AdminResult r = RunAdmin({QStringLiteral("report"), f.root(), QStringLiteral("--group"), QStringLiteral("10"),
+    const QStringList store = f.server() ? QStringList {QStringLiteral("--server"), f.serverConnInfo()} : QStringList {f.root()};
+    const AdminResult r = RunAdmin(QStringList {QStringLiteral("report")} + store + QStringList {QStringLiteral("--group"), QStringLiteral("10"),
                                     QStringLiteral("--output"), html, QStringLiteral("--items"), items, QStringLiteral("--header=fields")});
     QVERIFY2(r.code == 0, qPrintable(r.err));
 
@@ -644,4 +668,67 @@ void ReportTest::questionAnalysis()
     const QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     QCOMPARE(lines.value(0), QStringLiteral("lesson,question,drawn,right,facility,discrimination,A,B,C,D,E,none,key"));
     QVERIFY2(lines.contains(csv), qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+// A student's attempts slot by slot: tests of the period only, by date and write order;
+// attempts written before answers were kept show no slots; a hostile name stays text.
+void ReportTest::studentAnswers_data()
+{
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("attempts"); // per attempt: test date grade right: question choice ±
+    const QString his = "103 2026-03-01 5 -; 103 2026-03-03 2 -; 103 2026-03-03 3 -; 202 2026-03-04 4 -; "
+           "950 2026-03-10 3 2: 1A+ 2B+ 3D-; 950 2026-03-10 3 2: 1A+ 2B+ 3D-";
+    QTest::newRow("all his tests") << Backend::SQLite << QStringList {"--student", "1"} << his;
+    QTest::newRow("all his tests on the server") << Backend::Server << QStringList {"--student", "1"} << his;
+    QTest::newRow("his physics from the 3rd")
+        << Backend::SQLite << QStringList {"--student", "1", "--discipline", "5", "--from", "2026-03-03"}
+        << "103 2026-03-03 2 -; 103 2026-03-03 3 -; 950 2026-03-10 3 2: 1A+ 2B+ 3D-; 950 2026-03-10 3 2: 1A+ 2B+ 3D-";
+    QTest::newRow("her March")
+        << Backend::SQLite << QStringList {"--student", "2", "--from", "2026-03-01"}
+        << "103 2026-03-06 4 -; 950 2026-03-10 3 1: 1A+ 2D- 3—-; 950 2026-03-10 3 1: 1B- 1A+ 3D-";
+    QTest::newRow("no test in the period") << Backend::SQLite << QStringList {"--student", "1", "--to", "2026-02-28"} << "";
+}
+
+void ReportTest::studentAnswers()
+{
+    QFETCH(Backend, backend);
+    QFETCH(QStringList, args);
+    QFETCH(QString, attempts);
+    CourseFixture f({.backend = backend});
+    QVERIFY(f.isValid());
+    AnswersCourse(f);
+    const QString hostile = QStringLiteral("<script>alert(1)</script> & \"Ко\"");
+    f.exec(QStringLiteral("UPDATE fio_student SET fio = ? WHERE kod_student = ?"), {hostile, args.value(1).toInt()});
+    const QString file = tmp_.filePath(QStringLiteral("student.html"));
+    const QStringList store = f.server() ? QStringList {QStringLiteral("--server"), f.serverConnInfo()} : QStringList {f.root()};
+    const AdminResult r = RunAdmin(QStringList {QStringLiteral("report")} + store + QStringList {QStringLiteral("--output"), file} + args);
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    const QByteArray html = ReadAll(file);
+    QVERIFY2(ReadPage(html).error.isEmpty(), qPrintable(ReadPage(html).error));
+    const QString text = QString::fromUtf8(html);
+    QVERIFY(text.contains(QStringLiteral("<h2>Ответы студента: &lt;script&gt;alert(1)&lt;/script&gt; &amp; &quot;Ко&quot;</h2>")));
+    QVERIFY(!text.contains(QStringLiteral("<script>")));
+
+    // The attempts as the page lists them: tables of slots, or notes where none were kept.
+    QStringList shown;
+    const QRegularExpression part(QStringLiteral("data-attempt=\"\\d+\" data-test=\"(\\d+)\" data-date=\"([^\"]*)\" data-grade=\"(\\d)\""
+                                                 "(?: data-right=\"(\\d+)\">(.*?)</table>|>Ответы этой попытки не сохранены)"));
+    const QRegularExpression slot(QStringLiteral("data-question=\"(\\d+)\" data-choice=\"([^\"]+)\">.*?<td>(верно|неверно)</td>"));
+    for (auto it = part.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString line = QStringLiteral("%1 %2 %3 ").arg(m.captured(1), m.captured(2), m.captured(3));
+        if (m.captured(4).isEmpty()) {
+            shown << line + QLatin1Char('-');
+            continue;
+        }
+        QStringList answers;
+        for (auto s = slot.globalMatch(m.captured(5)); s.hasNext();) {
+            const QRegularExpressionMatch sm = s.next();
+            answers << sm.captured(1) + sm.captured(2) + (sm.captured(3) == QStringLiteral("верно") ? "+" : "-");
+        }
+        shown << line + m.captured(4) + QStringLiteral(": ") + answers.join(QLatin1Char(' '));
+    }
+    QCOMPARE(shown.join(QStringLiteral("; ")), attempts);
+    QCOMPARE(text.contains(QStringLiteral("За период студент не выполнял тестов.")), attempts.isEmpty());
 }
