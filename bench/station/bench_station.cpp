@@ -8,6 +8,7 @@
 #include "data/Engine.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
+#include "data/ServerGrading.h"
 #include "data/Session.h"
 
 #include <QCoreApplication>
