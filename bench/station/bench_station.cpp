@@ -62,14 +62,20 @@ int main(int argc, char** argv)
 
     TQuery signIn, disciplines, topics, lessons, visit, attempt, grade, journal;
     bool server = false;
-    // Sign-in window: the start-up lists are left out; the press is what a student waits for.
-    const bool in = Timed("sign-in", [&] {
-        QSqlDatabase db = db::Connection(QStringLiteral("ZUR_MELA"));
+    // Start-up opens the connection; the press hashes the typed text (client CPU, which
+    // N processes on one machine share) and sends the sign-in: timed apart.
+    QSqlDatabase db;
+    bool in = Timed("connect", [&] {
+        db = db::Connection(QStringLiteral("ZUR_MELA"));
         server = db::EngineOf(db) == db::Engine::Server;
+    });
+    QVariant lookup;
+    in = in && Timed("password-hash", [&] { lookup = PasswordHasher::ForStore(db).LookupValue(password); });
+    in = in && Timed("sign-in", [&] {
         signIn.SQL->Add(QStringLiteral("select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas"));
         signIn.SQL->Add(QStringLiteral("from fio_student.db f, spec.db s, gruppa.db g"));
         signIn.SQL->Add(QStringLiteral("where (f.pas=:pas)and(f.kod_gruppa=g.kod_gruppa)and(s.kod_spec=g.kod_spec)"));
-        signIn.SetParam(QStringLiteral("pas"), PasswordHasher::ForStore(db).LookupValue(password));
+        signIn.SetParam(QStringLiteral("pas"), lookup);
         signIn.Open();
         if (signIn.FieldValues(QStringLiteral("fio")).isNull())
             throw EDatabaseError(QStringLiteral("sign-in refused"));
