@@ -3,6 +3,7 @@
 //   bench_station PASSWORD START_TEST_AT_EPOCH_MS
 // Prints "time ACTION MS", "acked visit|grade N" and "error ACTION TEXT" lines.
 #include "core/Errors.h"
+#include "core/Translations.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
 #include "data/Engine.h"
@@ -53,6 +54,8 @@ int Int(const TDataSet& q, const char* field)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The messages a refused workstation prints are the textbook's own, in Russian.
+    LoadTranslations(TranslationChoice::Russian);
     if (argc != 3) {
         std::fprintf(stderr, "usage: bench_station PASSWORD START_TEST_AT_EPOCH_MS\n");
         return 2;
