@@ -2,6 +2,7 @@
 // journal row, through the real widgets of the whole window set.
 #include "tests/support/CourseFixture.h"
 #include "tests/support/FifoRelease.h"
+#include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "frame/Align.h"
@@ -64,19 +65,6 @@ class TestTes1 : public QObject {
     std::unique_ptr<TextbookHarness> h;
     std::unique_ptr<FifoRelease> fifoKey;
 
-    QRadioButton* radio(int k) const
-    {
-        QRadioButton* const all[] = {tes->RadioButton1, tes->RadioButton2, tes->RadioButton3, tes->RadioButton4,
-                                     tes->RadioButton5};
-        return all[k - 1];
-    }
-    int checkedLetter() const
-    {
-        for (int k = 1; k <= 5; ++k)
-            if (radio(k)->isChecked())
-                return k;
-        return 0;
-    }
 
     // Makes lesson `nn` the current row of the course window's lesson query.
     void makeCurrent(int nn)
@@ -100,8 +88,8 @@ class TestTes1 : public QObject {
     void clickLabel(int slot) { QTest::mouseClick(tes->NumberLabels[slot], Qt::LeftButton); }
     void clickLetter(int k)
     {
-        QTest::mouseClick(radio(k), Qt::LeftButton);
-        QVERIFY(radio(k)->isChecked());
+        QTest::mouseClick(LetterButton(k), Qt::LeftButton);
+        QVERIFY(LetterButton(k)->isChecked());
     }
     // Gives every slot its own question 1..25, then answers slot i with letters[i-1]
     // (0: none) through the strip and the letters, and moves on so that slot 25 counts.
@@ -235,9 +223,9 @@ private slots:
         SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
         // The letters outlive a test; each case starts with none checked.
         for (int k = 1; k <= 5; ++k) {
-            radio(k)->setAutoExclusive(false);
-            radio(k)->setChecked(false);
-            radio(k)->setAutoExclusive(true);
+            LetterButton(k)->setAutoExclusive(false);
+            LetterButton(k)->setChecked(false);
+            LetterButton(k)->setAutoExclusive(true);
         }
     }
 
@@ -260,7 +248,7 @@ private slots:
         QCOMPARE(GetAlign(tes->WebBrowser1), TAlign::alNone);
         QCOMPARE(tes->Memo1->toPlainText(), QStringLiteral("Memo1"));
         for (int k = 1; k <= 5; ++k)
-            QVERIFY(!radio(k)->isChecked());
+            QVERIFY(!LetterButton(k)->isChecked());
 
         start(NoKey);
         QVERIFY(tes->isVisible());
@@ -299,12 +287,12 @@ private slots:
         const QString letters = QStringLiteral("ABCDE");
         const int lefts[] = {24, 80, 144, 208, 280};
         for (int k = 1; k <= 5; ++k) {
-            QCOMPARE(radio(k)->text(), QString(letters[k - 1]));
-            QCOMPARE(radio(k)->parentWidget(), static_cast<QWidget*>(tes->Panel2));
-            QCOMPARE(radio(k)->geometry(), QRect(lefts[k - 1], 16, 49, 33));
-            QCOMPARE(radio(k)->font().pixelSize(), 24);
-            QVERIFY(radio(k)->font().bold());
-            QCOMPARE(FontColor(radio(k)), QColor(0, 0, 128));
+            QCOMPARE(LetterButton(k)->text(), QString(letters[k - 1]));
+            QCOMPARE(LetterButton(k)->parentWidget(), static_cast<QWidget*>(tes->Panel2));
+            QCOMPARE(LetterButton(k)->geometry(), QRect(lefts[k - 1], 16, 49, 33));
+            QCOMPARE(LetterButton(k)->font().pixelSize(), 24);
+            QVERIFY(LetterButton(k)->font().bold());
+            QCOMPARE(FontColor(LetterButton(k)), QColor(0, 0, 128));
         }
         QCOMPARE(tes->Button2->text(), QStringLiteral("Сдать анкету"));
         QCOMPARE(tes->Button2->size(), QSize(81, 25));
@@ -410,7 +398,7 @@ private slots:
         QCOMPARE(Answers[1].Choice, 2);
         QCOMPARE(FontColor(tes->NumberLabels[1]), Blue);
         QCOMPARE(FontColor(tes->NumberLabels[7]), Yellow);
-        QCOMPARE(checkedLetter(), 0);
+        QCOMPARE(CheckedLetter(), 0);
         QCOMPARE(tes1::CurrentQuestion, 7);
         QCOMPARE(tes->WebBrowser1->LastPath(), tes1::TestFolder + QStringLiteral("\\7.htm"));
         // No letter on 7, on to 9: 7 turns red, nothing recorded.
@@ -423,10 +411,10 @@ private slots:
         clickLabel(9);
         QCOMPARE(Answers[9].Choice, 5);
         QCOMPARE(FontColor(tes->NumberLabels[9]), Yellow);
-        QCOMPARE(checkedLetter(), 5);
+        QCOMPARE(CheckedLetter(), 5);
         // Back to 1: its letter is checked again; a new letter replaces it.
         clickLabel(1);
-        QCOMPARE(checkedLetter(), 2);
+        QCOMPARE(CheckedLetter(), 2);
         QCOMPARE(FontColor(tes->NumberLabels[9]), Blue);
         clickLetter(4);
         clickLabel(2);
@@ -462,7 +450,7 @@ private slots:
         QCOMPARE(tes->KeyLine(0), QStringLiteral("AB"));
         QVERIFY(tes->WebBrowser1->LastPath().startsWith(tes1::TestFolder + QLatin1Char('\\')));
         // The letters keep their state: C still checked counts for slot 1 on the first move.
-        QCOMPARE(checkedLetter(), 3);
+        QCOMPARE(CheckedLetter(), 3);
         clickLabel(2);
         QCOMPARE(Answers[1].Choice, 3);
         QCOMPARE(FontColor(tes->NumberLabels[1]), Blue);
@@ -660,7 +648,7 @@ private slots:
         clickLetter(1);
         clickLabel(24);
         clickLabel(25);
-        QCOMPARE(checkedLetter(), 1);
+        QCOMPARE(CheckedLetter(), 1);
         clickLetter(2);
         // Slot 24 shows no letter: still A on display of 25, nothing else recorded.
         h->boxes().answers.push_back(true);

@@ -2,6 +2,7 @@
 // the number labels in the Tab order with Space and Enter, Enter on "Сдать анкету".
 #include "tests/support/CourseFixture.h"
 #include "tests/support/OneTestCourse.h"
+#include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "frame/Controls.h"
@@ -42,19 +43,6 @@ class TestTestKeys : public QObject {
     std::unique_ptr<CourseFixture> f;
     std::unique_ptr<TextbookHarness> h;
 
-    QRadioButton* radio(int k) const
-    {
-        QRadioButton* const all[] = {tes->RadioButton1, tes->RadioButton2, tes->RadioButton3, tes->RadioButton4,
-                                     tes->RadioButton5};
-        return all[k - 1];
-    }
-    int checkedLetter() const
-    {
-        for (int k = 1; k <= 5; ++k)
-            if (radio(k)->isChecked())
-                return k;
-        return 0;
-    }
     // Where the keys go: the window's focus widget, as the platform sends them.
     QWidget* focus() const { return tes->focusWidget() ? tes->focusWidget() : tes; }
     void ctrl(Qt::Key key) { QTest::keyClick(focus(), key, Qt::ControlModifier); }
@@ -74,9 +62,9 @@ private slots:
     void init()
     {
         for (int k = 1; k <= 5; ++k) {
-            radio(k)->setAutoExclusive(false);
-            radio(k)->setChecked(false);
-            radio(k)->setAutoExclusive(true);
+            LetterButton(k)->setAutoExclusive(false);
+            LetterButton(k)->setChecked(false);
+            LetterButton(k)->setAutoExclusive(true);
         }
         tes->GradeUnsaved = false;
         Form1->Query2->SQL->Clear();
@@ -157,7 +145,7 @@ private slots:
         QFETCH(int, to);
         if (from != 1)
             QTest::mouseClick(tes->NumberLabels[from], Qt::LeftButton);
-        QTest::mouseClick(radio(2), Qt::LeftButton);
+        QTest::mouseClick(LetterButton(2), Qt::LeftButton);
         ctrl(Qt::Key(key));
         QCOMPARE(CurrentQuestion, to);
         QCOMPARE(Answers[from].Choice, 2); // recorded as the click records it
@@ -165,7 +153,7 @@ private slots:
         if (to != from)
             QCOMPARE(FontColor(tes->NumberLabels[from]), Blue);
         // Staying on the slot shows its recorded letter again, as its click does.
-        QCOMPARE(checkedLetter(), to == from ? 2 : 0);
+        QCOMPARE(CheckedLetter(), to == from ? 2 : 0);
         QVERIFY(h->errors().isEmpty());
     }
 
@@ -188,16 +176,16 @@ private slots:
         QFETCH(quint32, scanCode);
         QFETCH(int, letter);
         int clicked = 0;
-        const auto c = connect(radio(letter), &QRadioButton::clicked, this, [&] { ++clicked; });
+        const auto c = connect(LetterButton(letter), &QRadioButton::clicked, this, [&] { ++clicked; });
         pressNative(focus(), key, text, scanCode);
         disconnect(c);
-        QCOMPARE(checkedLetter(), letter);
+        QCOMPARE(CheckedLetter(), letter);
         QCOMPARE(clicked, 1);
         QCOMPARE(Answers[1].Choice, 0);
         // Ctrl or Alt with a letter is not a letter: Ctrl+A, Ctrl+C stay the page's.
         pressNative(focus(), Qt::Key_A, QStringLiteral("a"), 38, Qt::ControlModifier);
         pressNative(focus(), Qt::Key_A, QStringLiteral("a"), 38, Qt::AltModifier);
-        QCOMPARE(checkedLetter(), letter);
+        QCOMPARE(CheckedLetter(), letter);
     }
 
     // While a grade is unsaved the letters and the Ctrl moves do nothing.
@@ -207,11 +195,11 @@ private slots:
         pressNative(focus(), Qt::Key_B, QStringLiteral("b"), 56);
         QTest::keyClick(focus(), Qt::Key_2);
         ctrl(Qt::Key_Right);
-        QCOMPARE(checkedLetter(), 0);
+        QCOMPARE(CheckedLetter(), 0);
         QCOMPARE(CurrentQuestion, 1);
         tes->GradeUnsaved = false;
         QTest::keyClick(focus(), Qt::Key_2);
-        QCOMPARE(checkedLetter(), 2);
+        QCOMPARE(CheckedLetter(), 2);
     }
 
     // The labels come in order by Tab, with focus by Tab only; Space and Enter click them.
@@ -241,7 +229,7 @@ private slots:
     // Enter on "Сдать анкету" hands in through the confirmation; Enter elsewhere does not.
     void enterHandsInOnlyOnTheButton()
     {
-        for (QWidget* w : {static_cast<QWidget*>(radio(1)), static_cast<QWidget*>(tes->NumberLabels[3])}) {
+        for (QWidget* w : {static_cast<QWidget*>(LetterButton(1)), static_cast<QWidget*>(tes->NumberLabels[3])}) {
             w->setFocus();
             QTest::keyClick(w, Qt::Key_Return);
             QTest::keyClick(w, Qt::Key_Enter, Qt::KeypadModifier);
@@ -267,7 +255,7 @@ private slots:
         QVERIFY(tes->Panel2->isHidden());
         ctrl(Qt::Key_Right);
         QTest::keyClick(focus(), Qt::Key_1);
-        QCOMPARE(checkedLetter(), 0);
+        QCOMPARE(CheckedLetter(), 0);
         QVERIFY(h->errors().isEmpty());
     }
 };

@@ -3,6 +3,7 @@
 // from the page view's focus, hand-in by Tab and Enter; the grade and the journal row
 // equal those of the same test taken with the mouse.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
@@ -57,19 +58,6 @@ quint64 idOf(const QWidget* w)
     return static_cast<quint64>(w->winId());
 }
 
-QRadioButton* radio(int k)
-{
-    QRadioButton* const all[] = {tes->RadioButton1, tes->RadioButton2, tes->RadioButton3, tes->RadioButton4,
-                                 tes->RadioButton5};
-    return all[k - 1];
-}
-int checkedLetter()
-{
-    for (int k = 1; k <= 5; ++k)
-        if (radio(k)->isChecked())
-            return k;
-    return 0;
-}
 bool focusInPage()
 {
     QWidget* view = tes->WebBrowser1->View();
@@ -90,9 +78,9 @@ class TestTestByKeys : public QObject {
     void startTest()
     {
         for (int k = 1; k <= 5; ++k) {
-            radio(k)->setAutoExclusive(false);
-            radio(k)->setChecked(false);
-            radio(k)->setAutoExclusive(true);
+            LetterButton(k)->setAutoExclusive(false);
+            LetterButton(k)->setChecked(false);
+            LetterButton(k)->setAutoExclusive(true);
         }
         Form1->Query2->SQL->Clear();
         Form1->Query2->SQL->Add(
@@ -216,7 +204,7 @@ private slots:
             });
             return QTest::qWaitFor([&] { return done; }, 5000) && value == QStringLiteral("в2а");
         }, 10000), qPrintable(value));
-        QCOMPARE(checkedLetter(), 0);
+        QCOMPARE(CheckedLetter(), 0);
         QCOMPARE(CurrentQuestion, 1);
         // Out of the field the letters are the test's again (and the engine forgets the
         // field: it would otherwise still report it on the next page of this view).
@@ -226,7 +214,7 @@ private slots:
             return w && !(w->testAttribute(Qt::WA_InputMethodEnabled) && w->inputMethodQuery(Qt::ImEnabled).toBool());
         }, 10000));
         QVERIFY(key(QStringLiteral("Cyrillic_ve")));
-        QVERIFY(QTest::qWaitFor([] { return checkedLetter() == 4; }, 3000));
+        QVERIFY(QTest::qWaitFor([] { return CheckedLetter() == 4; }, 3000));
     }
 
     // The whole test by keyboard, then the same by mouse: the same grade and journal row.
@@ -242,8 +230,8 @@ private slots:
             if (letter) {
                 // Some slots by the letter keys of the Russian layout, the others by digits.
                 QVERIFY(key(i % 4 < 2 ? QString::fromLatin1(RussianOnLetter[letter - 1]) : QString::number(letter)));
-                QVERIFY2(QTest::qWaitFor([&] { return checkedLetter() == letter; }, 3000),
-                         qPrintable(QStringLiteral("slot %1: letter %2, checked %3").arg(i).arg(letter).arg(checkedLetter())));
+                QVERIFY2(QTest::qWaitFor([&] { return CheckedLetter() == letter; }, 3000),
+                         qPrintable(QStringLiteral("slot %1: letter %2, checked %3").arg(i).arg(letter).arg(CheckedLetter())));
             }
             if (i < 25) {
                 QVERIFY(key(i % 3 ? QStringLiteral("ctrl+Right") : QStringLiteral("ctrl+Next")));
@@ -288,7 +276,7 @@ private slots:
             if (i > 1)
                 QTest::mouseClick(tes->NumberLabels[i], Qt::LeftButton);
             if (Plan(i))
-                QTest::mouseClick(radio(Plan(i)), Qt::LeftButton);
+                QTest::mouseClick(LetterButton(Plan(i)), Qt::LeftButton);
         }
         h->boxes().answers = {true};
         QVERIFY2(strip && tes->NumberLabels[1] == strip, "one test all along");
