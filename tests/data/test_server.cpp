@@ -63,6 +63,17 @@ void Visit(TQuery& q, int nn)
     q.SQL->Add(QStringLiteral(",%1)").arg(nn));
 }
 
+// The course signed in as its first student, with the visit row of lesson 305 written.
+bool SignedInWithAVisit(CourseFixture& f, TQuery& visit)
+{
+    Seed(f);
+    if (SignIn(f, QStringLiteral("secret")).toString() != QStringLiteral("Иванов Иван"))
+        return false;
+    Visit(visit, 305);
+    visit.ExecSQL();
+    return true;
+}
+
 // The server process that serves the alias's connection.
 int AliasBackendPid()
 {
@@ -201,11 +212,8 @@ private slots:
         QFETCH(bool, insertFirst);
         PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
-        Seed(f);
-        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         TQuery visit;
-        Visit(visit, 305);
-        visit.ExecSQL();
+        QVERIFY(SignedInWithAVisit(f, visit));
         if (fault == QLatin1String("session ended")) {
             const QString others = QStringLiteral("pg_stat_activity where datname = current_database() and "
                                                   "pid <> pg_backend_pid() and backend_type = 'client backend' and "
@@ -244,11 +252,8 @@ private slots:
     {
         PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
-        Seed(f);
-        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         TQuery visit;
-        Visit(visit, 305);
-        visit.ExecSQL();
+        QVERIFY(SignedInWithAVisit(f, visit));
         QVERIFY(pg->stopServer());
         Visit(visit, 306);
         const QStringList lines = ErrorOf([&] { visit.ExecSQL(); }).split(QLatin1Char('\n'));
@@ -269,11 +274,8 @@ private slots:
     {
         PgCluster* pg = PgCluster::Shared();
         CourseFixture f;
-        Seed(f);
-        QCOMPARE(SignIn(f, QStringLiteral("secret")).toString(), QStringLiteral("Иванов Иван"));
         TQuery visit;
-        Visit(visit, 305);
-        visit.ExecSQL();
+        QVERIFY(SignedInWithAVisit(f, visit));
         const int pid = AliasBackendPid();
         QVERIFY(pg->signalBackend(pid, QStringLiteral("STOP")));
         QElapsedTimer clock;
