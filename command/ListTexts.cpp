@@ -1,12 +1,10 @@
 #include "command/ListTexts.h"
 
-#include "core/Errors.h"
-#include "data/Session.h"
+#include "data/Statement.h"
 
 #include <QHash>
 #include <QPair>
 #include <QSet>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -15,10 +13,7 @@ namespace {
 // Rows of (parent, parent's name, code, shown text) in the list's order.
 void Collect(const QSqlDatabase& db, const QString& sql, SharedListText::List list, QList<SharedListText>& out)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    QSqlQuery q = db::Exec(db, sql, {}, db::Rows::ForwardOnly);
     QHash<QPair<qint64, QString>, qint64> firstOf;
     while (q.next()) {
         if (q.value(0).isNull() || q.value(2).isNull())
@@ -105,10 +100,7 @@ QString ListTexts::LessonFix(const QSqlDatabase& db, qint64 wid, const QString& 
         return tr("put one of them in another topic (only kind %1 opens its lessons this way)").arg(wid);
     QSet<qint64> codes;
     QSet<QString> names;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT wid, wid_dejat FROM wid")))
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT wid, wid_dejat FROM wid"), {}, db::Rows::ForwardOnly);
     while (q.next()) {
         codes.insert(q.value(0).toLongLong());
         names.insert(q.value(1).toString());

@@ -6,12 +6,11 @@
 #include "core/CourseFile.h"
 #include "core/Paths.h"
 #include "data/ServerGrading.h"
-#include "data/Session.h"
+#include "data/Statement.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 
 QStringList TestKeys::ReadFile(const QString& localFolder, qint64 poolSize)
@@ -36,9 +35,7 @@ QString TestKeys::LocalFolder(const QString& dir, const QString& pathF)
 
 QList<TestKeys::Test> TestKeys::Tests(const QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT path_f, kol_wo FROM urok WHERE wid = 8 AND path_f IS NOT NULL ORDER BY nn, rowid")))
-        throw EDatabaseError(db::EngineText(q.lastError()));
+    QSqlQuery q = db::Exec(db, QStringLiteral("SELECT path_f, kol_wo FROM urok WHERE wid = 8 AND path_f IS NOT NULL ORDER BY nn, rowid"));
     QList<Test> tests;
     QHash<QString, qsizetype> byFolder;
     while (q.next()) {

@@ -8,6 +8,7 @@
 
 #include "core/Paths.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 #include "course/MediaProbe.h"
 #include "course/PageScan.h"
 #include "command/StoreFile.h"
@@ -22,7 +23,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringDecoder>
 #include <QThread>
@@ -190,6 +190,38 @@ bool HoldsRightAnswer(const QString& line)
     return false;
 }
 
+// The Latin capital a Cyrillic letter that looks like one of A-E stands for; null otherwise.
+QChar LatinLookAlike(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x0410: case 0x0430: return QLatin1Char('A');
+    case 0x0412: case 0x0432: return QLatin1Char('B');
+    case 0x0421: case 0x0441: return QLatin1Char('C');
+    case 0x0415: case 0x0435: return QLatin1Char('E');
+    default: return QChar();
+    }
+}
+
+// Why key line `number` gives its question no right answer, as one reason.
+QString NoAnswerReason(const QString& line, int number)
+{
+    if (line.trimmed().isEmpty())
+        return CourseCheck::tr("line %1 is empty").arg(number);
+    for (const QChar c : line)
+        if (!LatinLookAlike(c).isNull())
+            return CourseCheck::tr("line %1: Cyrillic letter \"%2\" instead of Latin %3")
+                .arg(number)
+                .arg(c)
+                .arg(LatinLookAlike(c));
+    for (const QChar c : line)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('e'))
+            return CourseCheck::tr("line %1: lowercase \"%2\" where a capital %3 is needed").arg(number).arg(c).arg(c.toUpper());
+    constexpr int shown = 20;
+    return CourseCheck::tr("line %1 holds no capital letter A-E: \"%2\"")
+        .arg(number)
+        .arg(line.size() > shown ? line.left(shown) + QStringLiteral("\u2026") : line);
+}
+
 // On a classroom server the key that grades is the server's; otwet.txt is only a copy.
 struct ServerKey {
     bool stored = false;
@@ -199,19 +231,22 @@ struct ServerKey {
 // The key lines against the pool, as the test window grades them.
 void CheckKeyLines(const QStringList& lines, int pages, int n, const Sink& sink)
 {
-    QList<int> noAnswer, longLines;
-    for (int q = 1; q <= pages; ++q)
-        if (q > lines.size() || !HoldsRightAnswer(lines[q - 1]))
-            noAnswer << q;
+    QList<int> missing, longLines;
+    for (int q = 1; q <= pages; ++q) {
+        if (q > lines.size())
+            missing << q;
+        else if (!HoldsRightAnswer(lines[q - 1]))
+            sink.Add(Severity::Error, "test-key-no-answer", NoAnswerReason(lines[q - 1], q));
+    }
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (lines[i].size() > kKeyLineWrapChars)
             longLines << int(i + 1);
-    if (!noAnswer.isEmpty())
+    if (!missing.isEmpty())
         sink.Add(Severity::Error, "test-key-no-answer",
-                 CourseCheck::tr("no right answer for questions %1: the key line is missing, empty or holds no "
-                                 "capital A-E (the key has %n lines)",
-                                 nullptr, int(lines.size()))
-                     .arg(Ranges(noAnswer)));
+                 lines.isEmpty() ? CourseCheck::tr("the answer key is empty: no question has a right answer")
+                                 : CourseCheck::tr("the key ends after line %1: lines %2 are missing", nullptr, int(missing.size()))
+                                       .arg(lines.size())
+                                       .arg(Ranges(missing)));
     int extra = 0;
     for (qsizetype i = pages; i < lines.size(); ++i)
         if (!lines[i].trimmed().isEmpty())
@@ -450,18 +485,9 @@ void CheckLesson(const LessonRow& l, const QString& root, MediaProbe& probe, QLi
     CheckTarget(r.local, l.wid, l.kolWo, probe, sink, l.serverKey ? &*l.serverKey : nullptr);
 }
 
-[[noreturn]] void Raise(const QSqlQuery& q)
-{
-    throw EDatabaseError(db::EngineText(q.lastError()));
-}
-
 QSqlQuery Select(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        Raise(q);
-    return q;
+    return db::Exec(db, sql, {}, db::Rows::ForwardOnly);
 }
 
 QHash<qint64, QString> Names(const QSqlDatabase& db, const QString& sql)
@@ -502,9 +528,7 @@ void CheckRows(const QSqlDatabase& db, const QList<SharedListText>& shared, QLis
                        CourseCheck::tr("%1; give one of them another name").arg(ListTexts::Describe(s)));
     for (const schema::DuplicateCode& d : schema::FindDuplicateCodes(db))
         RowProblem(out, Severity::Error, "duplicate-code",
-                   CourseCheck::tr("%1: the lists and the journal take them for one; give all but one a code of "
-                                   "their own")
-                       .arg(DuplicateCodes::Describe(d)),
+                   QStringLiteral("%1; %2").arg(DuplicateCodes::Describe(db, d), DuplicateCodes::Consequence(d)),
                    d.table == QLatin1String("urok") ? d.code : QVariant());
     {
         QSqlQuery q = Select(db, QStringLiteral("SELECT t.kod_tema, t.tema, t.kod_disz FROM tema t WHERE NOT EXISTS "
@@ -710,6 +734,15 @@ QList<CheckProblem> CourseCheck::Run(const QSqlDatabase& db, const QString& root
     for (const QList<CheckProblem>& f : found)
         all += f;
     CheckRows(db, shared, all);
+    // Lessons that share a number and a file say the same thing twice: once is enough.
+    QSet<QString> said;
+    all.removeIf([&](const CheckProblem& p) {
+        const QString line = p.code + QLatin1Char(' ') + Line(p);
+        if (said.contains(line))
+            return true;
+        said.insert(line);
+        return false;
+    });
     return all;
 }
 

@@ -10,6 +10,7 @@
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"
 #include "forms/Unit4.h"
+#include "forms/ReadOnlyStore.h"
 #include "forms/Unit5.h"
 #include "forms/Unit66.h"
 #include "forms/tes1.h"
@@ -208,7 +209,14 @@ void TForm1::DBLookupComboBox3Click(QObject*)
     Query3->SQL->Add(QStringLiteral(" values (") + QString::number(VarToInt(Form2->Query1->FieldValues(QStringLiteral("kod_student"))))
                      + QStringLiteral(",'") + DateText(QDate::currentDate()) + QStringLiteral("'"));
     Query3->SQL->Add(QStringLiteral(",") + QString::number(VarToInt(Query2->FieldValues(QStringLiteral("nn")))) + QStringLiteral(")"));
-    Query3->ExecSQL();
+    try {
+        Query3->ExecSQL();
+    } catch (const EDatabaseError& e) {
+        const QString readOnly = readonlystore::Explained(Query3->DatabaseName, e.Message());
+        if (readOnly.isEmpty())
+            throw;
+        throw EDatabaseError(readOnly);
+    }
 }
 
 void TForm1::N1Click(QObject*)

@@ -12,6 +12,7 @@
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "core/AnswerKey.h"
+#include "forms/ReadOnlyStore.h"
 #include "data/Engine.h"
 #include "data/ServerGrading.h"
 #include "data/Session.h"
@@ -280,8 +281,9 @@ void Ttes::saveGrade()
                 throw;
             }
         }
-    } catch (const EDatabaseError&) {
-        throw EDatabaseError(QString::fromUtf8(UnsavedText));
+    } catch (const EDatabaseError& e) {
+        const QString readOnly = readonlystore::Explained(Query1->DatabaseName, e.Message());
+        throw EDatabaseError(readOnly.isEmpty() ? QString::fromUtf8(UnsavedText) : QStringLiteral("Оценка не сохранена: ") + readOnly);
     }
     unsaved_ = false;
     GradeUnsaved = unsaved_ || handInPending_;

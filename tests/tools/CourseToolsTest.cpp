@@ -339,22 +339,21 @@ const QList<BrokenCourse>& BrokenCourses()
          },
          [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the answer key \"otwet.txt\" cannot be read: it is a folder, not a regular file"))}; }},
         {"key one line short", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 3, "A\r\nB\r\n", 3); },
+         [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the key ends after line 2: lines 3 are missing"))}; }},
+        {"key lines short", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 5, "A\r\nB\r\n", 5); },
+         [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the key ends after line 2: lines 3-5 are missing"))}; }},
+        {"key empty", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 3, QByteArray(""), 3); },
+         [=] { return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("the answer key is empty: no question has a right answer"))}; }},
+        // One reason per line, the likeliest first: a Cyrillic look-alike typed on a Russian layout.
+        {"key lines without a right answer",
+         [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 6, "A\n \t\nbc\n\xd0\x92\nx\xd1\x81""d\n?!\n", 6); },
          [=] {
-             return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"),
-                                           QStringLiteral("no right answer for questions 3: the key line is missing, empty or "
-                                                          "holds no capital A-E (the key has 2 lines)"))};
-         }},
-        {"key line empty", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 3, "A\n\nC", 3); },
-         [=] {
-             return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"),
-                                           QStringLiteral("no right answer for questions 2: the key line is missing, empty or "
-                                                          "holds no capital A-E (the key has 3 lines)"))};
-         }},
-        {"key line in lower case only", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 3, "A\rbc\rC\r", 3); },
-         [=] {
-             return QStringList{LessonLine("error", 1, test, QStringLiteral("testy\\t1"),
-                                           QStringLiteral("no right answer for questions 2: the key line is missing, empty or "
-                                                          "holds no capital A-E (the key has 3 lines)"))};
+             const QString t = QStringLiteral("testy\\t1");
+             return QStringList{LessonLine("error", 1, test, t, QStringLiteral("line 2 is empty")),
+                                LessonLine("error", 1, test, t, QStringLiteral("line 3: lowercase \"b\" where a capital B is needed")),
+                                LessonLine("error", 1, test, t, QStringLiteral("line 4: Cyrillic letter \"\u0412\" instead of Latin B")),
+                                LessonLine("error", 1, test, t, QStringLiteral("line 5: Cyrillic letter \"\u0441\" instead of Latin C")),
+                                LessonLine("error", 1, test, t, QStringLiteral("line 6 holds no capital letter A-E: \"?!\""))};
          }},
         {"pages beyond kol_wo", [](CourseFixture& f) { TestFolder(f, QStringLiteral("testy/t1"), 5, "A\nB\nC\n", 3); },
          [=] { return QStringList{LessonLine("warning", 1, test, QStringLiteral("testy\\t1"), QStringLiteral("question pages beyond kol_wo 3 are never asked: 4-5"))}; }},
@@ -813,7 +812,7 @@ void CourseToolsTest::refusedCommandsChangeNothing_data()
     QTest::newRow("medium the player cannot play")
         << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "6", src + "/notmedia.avi"} << 1 << QStringLiteral("the player cannot play it");
     QTest::newRow("test with a short key") << QStringList{"test", "add", d, "--topic", "1", src + "/test1"} << 1
-                                           << QStringLiteral("no right answer for questions 3");
+                                           << QStringLiteral("lines 3 are missing");
     QTest::newRow("test through lesson add") << QStringList{"lesson", "add", d, "--topic", "1", "--kind", "8", src + "/test1"} << 2
                                              << QStringLiteral("\"test add\"");
     QTest::newRow("missing topic") << QStringList{"lesson", "add", d, "--topic", "9", "--kind", "1", src + "/ok.htm"} << 1

@@ -229,8 +229,7 @@ const QList<BrokenCourse>& BrokenCourses()
          {LessonLine("warning", 1, Where(QStringLiteral("Тест")), QStringLiteral("testy\\t1"),
                      QStringLiteral("question pages beyond kol_wo 3 are never asked: 4")),
           LessonLine("error", 1, Where(QStringLiteral("Тест")), QStringLiteral("testy\\t1"),
-                     QStringLiteral("no right answer for questions 3: the key line is missing, empty or holds no capital A-E "
-                                    "(the key has 2 lines)"))}},
+                     QStringLiteral("the key ends after line 2: lines 3 are missing"))}},
         {"rows",
          [](CourseFixture& f) {
              f.addTopic(8, QStringLiteral("Линзы"), 97);
@@ -293,11 +292,20 @@ const QList<BrokenCourse>& BrokenCourses()
              f.addStudent(17, QStringLiteral("Петров Пётр"), 10, QStringLiteral("other"));
              f.addStudent(17, QStringLiteral("Орлов Олег"), 10, QStringLiteral("third"));
              f.addGroup(10, QStringLiteral("П-12"), 1);
+             // Two lessons with one number and one missing file: the same line once.
+             f.addLesson(3, 3, 7, 5, 1, QStringLiteral("lekcii\\net.htm"));
+             f.addLesson(3, 3, 7, 5, 1, QStringLiteral("lekcii\\net.htm"));
          },
-         {QStringLiteral("error: 3 students share the student code 17 (fio_student.kod_student): the lists and the "
-                         "journal take them for one; give all but one a code of their own"),
-          QStringLiteral("error: 2 groups share the code 10 (gruppa.kod_gruppa): the lists and the journal take them "
-                         "for one; give all but one a code of their own")}},
+         {LessonLine("error", 3, Where(QStringLiteral("Лекция")), QStringLiteral("lekcii\\net.htm"),
+                     QStringLiteral("no such file under the content root")),
+          QStringLiteral("error: 3 students share the student code 17: \"Иванов Иван\", \"Петров Пётр\", \"Орлов Олег\"; "
+                         "the journal takes them for one student; keep the code for one of them and give the others "
+                         "codes of their own"),
+          QStringLiteral("error: 2 groups share the group code 10: \"П-11\", \"П-12\"; the lists take them for one group; "
+                         "keep the code for one of them and give the others codes of their own"),
+          QStringLiteral("error: 2 lessons share the lesson number 3: \"lekcii\\net.htm\", \"lekcii\\net.htm\"; the journal "
+                         "takes their visits and grades for one lesson's; keep the number for one of them and give the "
+                         "others numbers of their own")}},
     };
     return cases;
 }
@@ -784,8 +792,8 @@ private slots:
         const QStringList upgrade{QStringLiteral("upgrade"), QStringLiteral("--server"), conninfo};
         const Result refused = Admin(upgrade);
         QCOMPARE(refused.code, 1);
-        QVERIFY2(refused.err.contains(QLatin1String("2 specialities share the code 1 (spec.kod_spec)"))
-                     && refused.err.contains(QLatin1String("2 lesson kinds share the code 8 (wid.wid)"))
+        QVERIFY2(refused.err.contains(QStringLiteral("2 specialities share the code 1: \"А\", \"Б\""))
+                     && refused.err.contains(QStringLiteral("2 lesson kinds share the code 8: \"Тест\", \"Тест\""))
                      && refused.err.contains(QLatin1String("Nothing was changed")),
                  qPrintable(refused.err));
         {
