@@ -846,6 +846,28 @@ private slots:
             QCOMPARE(Form1->Query3->SQL->Count(), 0);
     }
 
+    // A workstation that may only read the course store: the visit is refused, and the box
+    // says in Russian that the folder is read-only and who must allow writing, the engine's
+    // text after; with the live journal of a broken write the store would not open at all.
+    void readOnlyStoreSaysWhoMustAllowWriting()
+    {
+        Course c;
+        QVERIFY(c.open());
+        // Opened as for an account that may not write the store (root writes any file).
+        db::OpenStore(c.f.storePath(), QStringLiteral("alias:ZUR_MELA"), db::StoreAccess::ReadOnly);
+        pickTopic(QStringLiteral("Устройство компьютера"));
+        pickLesson(QStringLiteral("Лекция"));
+        QCOMPARE(currentLesson(), 501);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(c.f.storePath()).absolutePath());
+        QCOMPARE(c.errors(),
+                 QStringList{QStringLiteral("Папка курса %1 открыта только для чтения: учебник не может записать в базу курса "
+                                            "посещения и оценки. Преподаватель должен разрешить запись в эту папку и в файл "
+                                            "uchebnik.sqlite (нужные команды покажет uchebnik-admin check %1): attempt to "
+                                            "write a readonly database.")
+                                 .arg(folder)});
+        QCOMPARE(c.journal(), QStringList());
+    }
+
     // Lessons that name no file do nothing at all; the player's bar keeps its state.
     void lessonWithoutFileDoesNothing()
     {
