@@ -144,10 +144,19 @@ Args Parse(const Command& c, const QStringList& rest)
     if (a.positional.size() > c.arguments.size() + c.optionalArguments.size())
         throw EUsageError(AdminTool::tr("\"%1\" takes no further argument \"%2\".")
                               .arg(c.name, a.positional[c.arguments.size() + c.optionalArguments.size()]));
+    // An empty NAME is refused by its command, which knows what it names.
     for (qsizetype i = c.serverReplacesDir && a.values.contains(kServerOption) ? 1 : 0; i < a.positional.size(); ++i)
-        if (a.positional[i].isEmpty())
+        if (a.positional[i].isEmpty() && (i >= c.arguments.size() || c.arguments[i] != QLatin1String("NAME")))
             throw EUsageError(AdminTool::tr("An empty argument was given; name a folder or a code."));
     return a;
+}
+
+// Every message after "uchebnik-admin: " starts alike, whether the tool or the engine wrote it.
+QString Sentence(QString text)
+{
+    if (!text.isEmpty() && text.front().isLower())
+        text.front() = text.front().toUpper();
+    return text;
 }
 
 } // namespace
@@ -191,16 +200,16 @@ int RunAdminTool(const QStringList& args, const AdminIo& io)
         return command->run(parsed, io);
     } catch (const EUsageError& e) {
         io.Err(AdminTool::tr("%1: %2\nUsage: %1 %3\n\"%1 %4 --help\" tells more.\n")
-                   .arg(program, e.Message(), command->usage, command->name));
+                   .arg(program, Sentence(e.Message()), command->usage, command->name));
         return kExitUsage;
     } catch (const Exception& e) {
-        QString text = e.Message();
+        QString text = Sentence(e.Message());
         if (!text.isEmpty() && text.back() > QLatin1Char('.'))
             text += QLatin1Char('.');
         io.Err(QStringLiteral("%1: %2\n").arg(program, text));
         return kExitFailed;
     } catch (const std::exception& e) {
-        io.Err(QStringLiteral("%1: %2\n").arg(program, QString::fromLocal8Bit(e.what())));
+        io.Err(QStringLiteral("%1: %2\n").arg(program, Sentence(QString::fromLocal8Bit(e.what()))));
         return kExitFailed;
     }
 }

@@ -102,6 +102,13 @@ QString Ranges(QList<int> numbers)
     return parts.join(QStringLiteral(", "));
 }
 
+// The number that picks the plural form of a list's noun ("line 3", "lines 3-5"): one
+// item or several, whatever the last digit of their count.
+int ListNoun(qsizetype items)
+{
+    return items == 1 ? 1 : 2;
+}
+
 QString Relative(const QString& base, const QString& local)
 {
     return QDir::toNativeSeparators(QDir(base).relativeFilePath(local)).replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -244,7 +251,7 @@ void CheckKeyLines(const QStringList& lines, int pages, int n, const Sink& sink)
     if (!missing.isEmpty())
         sink.Add(Severity::Error, "test-key-no-answer",
                  lines.isEmpty() ? CourseCheck::tr("the answer key is empty: no question has a right answer")
-                                 : CourseCheck::tr("the key ends after line %1: lines %2 are missing", nullptr, int(missing.size()))
+                                 : CourseCheck::tr("the key ends after line %1: lines %2 are missing", nullptr, ListNoun(missing.size()))
                                        .arg(lines.size())
                                        .arg(Ranges(missing)));
     int extra = 0;
@@ -257,7 +264,8 @@ void CheckKeyLines(const QStringList& lines, int pages, int n, const Sink& sink)
     if (!longLines.isEmpty())
         sink.Add(Severity::Warning, "test-key-line-long",
                  CourseCheck::tr("key lines longer than %1 characters may wrap in the test window's key memo and "
-                                 "shift the answers after them: lines %2")
+                                 "shift the answers after them: lines %2",
+                                 nullptr, ListNoun(longLines.size()))
                      .arg(kKeyLineWrapChars)
                      .arg(Ranges(longLines)));
 }
@@ -296,7 +304,7 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
     }
     if (!missing.isEmpty())
         sink.Add(Severity::Error, "test-page-missing",
-                 CourseCheck::tr("question pages missing: %1 (kol_wo is %2)").arg(Ranges(missing)).arg(n));
+                 CourseCheck::tr("question pages missing: %1 (kol_wo is %2)", nullptr, ListNoun(missing.size())).arg(Ranges(missing)).arg(n));
     if (!byCase.isEmpty())
         sink.Add(Severity::Warning, "test-page-case",
                  CourseCheck::tr("question pages found only when letter case is ignored: %1").arg(Ranges(byCase)));
@@ -310,7 +318,7 @@ void CheckTestFolder(const QString& folder, const QVariant& kolWo, const Sink& s
     }
     if (!beyond.isEmpty() && pages > 0)
         sink.Add(Severity::Warning, "test-extra-pages",
-                 CourseCheck::tr("question pages beyond kol_wo %1 are never asked: %2").arg(n).arg(Ranges(beyond)));
+                 CourseCheck::tr("question pages beyond kol_wo %1 are never asked: %2", nullptr, ListNoun(beyond.size())).arg(n).arg(Ranges(beyond)));
 
     const QString keyName = QStringLiteral("otwet.txt");
     const Resolved key = ResolveUnder(folder, keyName);
@@ -469,7 +477,7 @@ void CheckLesson(const LessonRow& l, const QString& root, MediaProbe& probe, QLi
         sink.Add(Severity::Warning, "lesson-file-outside",
                  CourseCheck::tr("the path leads out of the content root to \"%1\": the course breaks when its "
                                  "folder is copied or shared")
-                     .arg(r.local));
+                     .arg(QString(r.local).replace(QLatin1Char('/'), QLatin1Char('\\'))));
     if (r.found == Found::Missing) {
         if (wid == kTest)
             sink.Add(Severity::Error, "test-folder-missing", CourseCheck::tr("the test folder does not exist"));

@@ -33,7 +33,8 @@ int RunDisciplineAdd(const AdminArgs& a, const AdminIo& io)
     QStringList shown;
     for (qint64 spec : specs)
         shown << QString::number(spec);
-    io.Out(CourseBuild::tr("Added discipline %1 \"%2\" for specialities %3.\n").arg(kod).arg(name, shown.join(QStringLiteral(", "))));
+    // The list's noun agrees with one or several, whatever the last digit of the count.
+    io.Out(CourseBuild::tr("Added discipline %1 \"%2\" for specialities %3.\n", nullptr, specs.size() == 1 ? 1 : 2).arg(kod).arg(name, shown.join(QStringLiteral(", "))));
     return kExitOk;
 }
 

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>%1 must be a whole number, not &quot;%2&quot;.</source>
-        <translation>Значение %1 должно быть целым числом, а не &quot;%2&quot;.</translation>
+        <translation>Значение %1 должно быть целым числом, а не «%2».</translation>
     </message>
     <message>
         <source>Created an empty course store: %1
@@ -103,7 +103,7 @@
     </message>
     <message>
         <source>The student&apos;s name is missing: give --fio &quot;Surname Name&quot;.</source>
-        <translation>Не указано ФИО студента: задайте --fio &quot;Фамилия Имя Отчество&quot;.</translation>
+        <translation>ФИО студента не указано: задайте --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
     <message>
         <source>The student&apos;s group is missing: give --group KOD (a kod_gruppa).</source>
@@ -209,7 +209,7 @@ Exit codes: 0 done, 1 failed, 2 wrong use of the command line.
     </message>
     <message>
         <source>&quot;%1&quot; knows no option %2.</source>
-        <translation>У команды &quot;%1&quot; нет параметра %2.</translation>
+        <translation>У команды «%1» нет параметра %2.</translation>
     </message>
     <message>
         <source>%1 is missing.</source>
@@ -217,7 +217,7 @@ Exit codes: 0 done, 1 failed, 2 wrong use of the command line.
     </message>
     <message>
         <source>&quot;%1&quot; takes no further argument &quot;%2&quot;.</source>
-        <translation>Команда &quot;%1&quot; не принимает лишний аргумент &quot;%2&quot;.</translation>
+        <translation>Команда «%1» не принимает лишний аргумент «%2».</translation>
     </message>
     <message>
         <source>An empty argument was given; name a folder or a code.</source>
@@ -227,7 +227,7 @@ Exit codes: 0 done, 1 failed, 2 wrong use of the command line.
         <source>%1: &quot;%2&quot; needs %3.
 
 </source>
-        <translation>%1: после &quot;%2&quot; укажите %3.
+        <translation>%1: После «%2» укажите %3.
 
 </translation>
     </message>
@@ -239,7 +239,7 @@ Exit codes: 0 done, 1 failed, 2 wrong use of the command line.
         <source>%1: unknown command &quot;%2&quot;.
 
 </source>
-        <translation>%1: неизвестная команда &quot;%2&quot;.
+        <translation>%1: Неизвестная команда «%2».
 
 </translation>
     </message>
@@ -263,7 +263,7 @@ Students sign in with login roles that belong to it, e.g. in psql:
   CREATE ROLE workstation1 LOGIN IN ROLE %2;  then  \password workstation1
 </source>
         <translation>На сервере (%1) созданы схема курса и роль %2.
-Студенты регистрируются через входящие в неё роли входа, например, в psql:
+Студенты входят в учебник через входящие в неё роли входа, например, в psql:
   CREATE ROLE workstation1 LOGIN IN ROLE %2;  затем  \password workstation1
 </translation>
     </message>
@@ -307,7 +307,7 @@ CONNINFO in place of DIR, in the server database.
         <translation>Добавляет студента со следующим свободным кодом в группу KOD (код kod_gruppa).
 Пароль читается со стандартного ввода (на терминале запрашивается дважды,
 без отображения) и сохраняется в виде хеша. Если у другого студента такой же
-пароль, выводится предупреждение: при регистрации учебник находит только
+пароль, выводится предупреждение: при входе в учебник программа находит только
 первого из них. С --server CONNINFO вместо DIR — в базе данных на сервере.
 </translation>
     </message>
@@ -463,11 +463,11 @@ Example: uchebnik-admin init /srv/course --kinds
         <source>%n answer keys loaded into the server, where students cannot read them. The otwet.txt files are still in %1, where they can: &quot;uchebnik-admin key load %1 --server CONNINFO --remove&quot; deletes them.
 </source>
         <translation>
-            <numerusform>%n ключ теста загружен на сервер, где студенты не могут его прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+            <numerusform>%n ключ теста загружен на сервер, где студенты не могут его прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит &quot;uchebnik-admin key load %1 --server CONNINFO --remove&quot;.
 </numerusform>
-            <numerusform>%n ключа тестов загружены на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+            <numerusform>%n ключа тестов загружены на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит &quot;uchebnik-admin key load %1 --server CONNINFO --remove&quot;.
 </numerusform>
-            <numerusform>%n ключей тестов загружено на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит «uchebnik-admin key load %1 --server CONNINFO --remove».
+            <numerusform>%n ключей тестов загружено на сервер, где студенты не могут их прочитать. Файлы otwet.txt всё ещё лежат в %1, где их прочитать можно: их удалит &quot;uchebnik-admin key load %1 --server CONNINFO --remove&quot;.
 </numerusform>
         </translation>
     </message>
@@ -482,7 +482,7 @@ Example: uchebnik-admin init /srv/course --kinds
     <message>
         <source>The server grades the tests now: load their answer keys with &quot;uchebnik-admin key load DIR --server CONNINFO --remove&quot;.
 </source>
-        <translation>Теперь тесты оценивает сервер: загрузите их ключи ответов командой «uchebnik-admin key load DIR --server CONNINFO --remove».
+        <translation>Теперь тесты оценивает сервер: загрузите их ключи ответов командой &quot;uchebnik-admin key load DIR --server CONNINFO --remove&quot;.
 </translation>
     </message>
     <message>
@@ -610,39 +610,39 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     <name>CourseBuild</name>
     <message>
         <source>%1 must be a whole number, not &quot;%2&quot;.</source>
-        <translation>Значение %1 должно быть целым числом, а не &quot;%2&quot;.</translation>
+        <translation>Значение %1 должно быть целым числом, а не «%2».</translation>
     </message>
     <message>
         <source>The %1 is empty; give it as it is to be shown.</source>
-        <translation>Пустое значение: %1; задайте его так, как оно должно показываться.</translation>
+        <translation>Пустое %1: задайте его так, как оно должно показываться.</translation>
     </message>
     <message>
         <source>Cannot create the folder &quot;%1&quot;; check your rights there.</source>
-        <translation>Не удаётся создать папку &quot;%1&quot;; проверьте свои права там.</translation>
+        <translation>Не удаётся создать папку «%1»; проверьте свои права там.</translation>
     </message>
     <message>
         <source>Cannot read &quot;%1&quot;: %2. Nothing was changed.</source>
-        <translation>Не удаётся прочитать &quot;%1&quot;: %2. Ничего не изменено.</translation>
+        <translation>Не удаётся прочитать «%1»: %2. Ничего не изменено.</translation>
     </message>
     <message>
         <source>Cannot write &quot;%1&quot;: %2. Nothing was changed.</source>
-        <translation>Не удаётся записать &quot;%1&quot;: %2. Ничего не изменено.</translation>
+        <translation>Не удаётся записать «%1»: %2. Ничего не изменено.</translation>
     </message>
     <message>
         <source>There is no topic %1 of an existing discipline; &quot;uchebnik-admin course show&quot; lists the topics, &quot;topic add&quot; makes one.</source>
-        <translation>Нет темы %1 в существующей дисциплине; темы показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;topic add&quot;.</translation>
+        <translation>Нет темы %1 в существующей дисциплине; темы показывает &quot;uchebnik-admin course show&quot;, создаёт «topic add».</translation>
     </message>
     <message>
         <source>There is no lesson kind %1; &quot;uchebnik-admin kind list&quot; shows the kinds, &quot;kind add&quot; makes one.</source>
-        <translation>Нет вида занятий %1; виды занятий показывает &quot;uchebnik-admin kind list&quot;, создаёт &quot;kind add&quot;.</translation>
+        <translation>Нет вида занятий %1; виды занятий показывает &quot;uchebnik-admin kind list&quot;, создаёт «kind add».</translation>
     </message>
     <message>
         <source>There is no speciality %1; &quot;uchebnik-admin course show&quot; lists them, &quot;speciality add&quot; makes one.</source>
-        <translation>Нет специальности %1; специальности показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;speciality add&quot;.</translation>
+        <translation>Нет специальности %1; специальности показывает &quot;uchebnik-admin course show&quot;, создаёт «speciality add».</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is refused: %2. Nothing was changed</source>
-        <translation>&quot;%1&quot; не принят: %2. Ничего не изменено</translation>
+        <translation>«%1» не принят: %2. Ничего не изменено</translation>
     </message>
     <message>
         <source>lesson %1 (%2 › %3 › %4) %5</source>
@@ -655,7 +655,7 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     <message>
         <source>Added speciality %1 &quot;%2&quot;.
 </source>
-        <translation>Добавлена специальность %1 &quot;%2&quot;.
+        <translation>Добавлена специальность %1 «%2».
 </translation>
     </message>
     <message>
@@ -669,7 +669,7 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     <message>
         <source>Added group %1 &quot;%2&quot; of speciality %3.
 </source>
-        <translation>Добавлена группа %1 &quot;%2&quot; специальности %3.
+        <translation>Добавлена группа %1 «%2» специальности %3.
 </translation>
     </message>
     <message>
@@ -680,11 +680,17 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
         <source>Name the specialities that learn the discipline: --spec KOD, once for each.</source>
         <translation>Укажите специальности, которые изучают дисциплину: --spec KOD, по одному на каждую.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Added discipline %1 &quot;%2&quot; for specialities %3.
 </source>
-        <translation>Добавлена дисциплина %1 &quot;%2&quot; для специальностей %3.
-</translation>
+        <translation>
+            <numerusform>Добавлена дисциплина %1 «%2» для специальности %3.
+</numerusform>
+            <numerusform>Добавлена дисциплина %1 «%2» для специальностей %3.
+</numerusform>
+            <numerusform>Добавлена дисциплина %1 «%2» для специальностей %3.
+</numerusform>
+        </translation>
     </message>
     <message>
         <source>topic&apos;s name</source>
@@ -696,12 +702,12 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>There is no discipline %1; &quot;uchebnik-admin course show&quot; lists them, &quot;discipline add&quot; makes one.</source>
-        <translation>Нет дисциплины %1; дисциплины показывает &quot;uchebnik-admin course show&quot;, создаёт &quot;discipline add&quot;.</translation>
+        <translation>Нет дисциплины %1; дисциплины показывает &quot;uchebnik-admin course show&quot;, создаёт «discipline add».</translation>
     </message>
     <message>
         <source>Added topic %1 &quot;%2&quot; to discipline %3 &quot;%4&quot;.
 </source>
-        <translation>Добавлена тема %1 &quot;%2&quot; в дисциплину %3 &quot;%4&quot;.
+        <translation>Добавлена тема %1 «%2» в дисциплину %3 «%4».
 </translation>
     </message>
     <message>
@@ -735,12 +741,12 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     <message>
         <source>Added kind %1 &quot;%2&quot;: its %3.
 </source>
-        <translation>Добавлен вид занятий %1 &quot;%2&quot;: его %3.
+        <translation>Добавлен вид занятий %1 «%2»: его %3.
 </translation>
     </message>
     <message>
         <source>&quot;%1&quot; exists already with other content; rename the file, or add the one in the course folder. Nothing was changed</source>
-        <translation>&quot;%1&quot; уже есть с другим содержимым; переименуйте файл или добавьте тот, что в папке курса. Ничего не изменено</translation>
+        <translation>«%1» уже есть с другим содержимым; переименуйте файл или добавьте тот, что в папке курса. Ничего не изменено</translation>
     </message>
     <message>
         <source>The lesson&apos;s topic is missing: give --topic KOD (a kod_tema).</source>
@@ -748,7 +754,7 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>The lesson&apos;s kind is missing: give --kind WID (&quot;kind list&quot; shows them).</source>
-        <translation>Не указан вид занятий урока: задайте --kind WID (виды показывает &quot;kind list&quot;).</translation>
+        <translation>Не указан вид занятий урока: задайте --kind WID (виды показывает «kind list»).</translation>
     </message>
     <message>
         <source>A test is a folder of question pages: add it with &quot;test add&quot;.</source>
@@ -756,11 +762,11 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>&quot;%1&quot; is not a file. Nothing was changed</source>
-        <translation>&quot;%1&quot; — не файл. Ничего не изменено</translation>
+        <translation>«%1» — не файл. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; names files outside its folder (%2); copy the whole course folder into %3 and add the page from there. Nothing was changed</source>
-        <translation>&quot;%1&quot; ссылается на файлы вне своей папки (%2); скопируйте всю папку курса в %3 и добавьте страницу оттуда. Ничего не изменено</translation>
+        <translation>«%1» ссылается на файлы вне своей папки (%2); скопируйте всю папку курса в %3 и добавьте страницу оттуда. Ничего не изменено</translation>
     </message>
     <message numerus="yes">
         <source>Copied %n file(s) into %1.
@@ -786,15 +792,15 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder of question pages. Nothing was changed</source>
-        <translation>&quot;%1&quot; — не папка страниц вопросов. Ничего не изменено</translation>
+        <translation>«%1» — не папка страниц вопросов. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds no question page 1.htm. Nothing was changed</source>
-        <translation>В &quot;%1&quot; нет страницы вопроса 1.htm. Ничего не изменено</translation>
+        <translation>В «%1» нет страницы вопроса 1.htm. Ничего не изменено</translation>
     </message>
     <message>
         <source>&quot;%1&quot; exists already; rename the test folder. Nothing was changed</source>
-        <translation>&quot;%1&quot; уже есть; переименуйте папку теста. Ничего не изменено</translation>
+        <translation>«%1» уже есть; переименуйте папку теста. Ничего не изменено</translation>
     </message>
     <message>
         <source>There is no lesson %1; &quot;uchebnik-admin course show&quot; lists the lessons.</source>
@@ -818,11 +824,11 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>Cannot write in &quot;%1&quot;: %2. Nothing was changed</source>
-        <translation>Не удаётся записать в &quot;%1&quot;: %2. Ничего не изменено</translation>
+        <translation>Не удаётся записать в «%1»: %2. Ничего не изменено</translation>
     </message>
     <message>
         <source>Cannot remove &quot;%1&quot;; check your rights there. Nothing was changed</source>
-        <translation>Не удаётся удалить &quot;%1&quot;; проверьте свои права там. Ничего не изменено</translation>
+        <translation>Не удаётся удалить «%1»; проверьте свои права там. Ничего не изменено</translation>
     </message>
     <message>
         <source>Removed lesson %1 (%2).
@@ -842,7 +848,7 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>the lesson is removed, but &quot;%1&quot; (once %2) could not be deleted; delete it by hand.</source>
-        <translation>урок удалён, но &quot;%1&quot; (прежде %2) удалить не удалось; удалите его вручную.</translation>
+        <translation>урок удалён, но «%1» (прежде %2) удалить не удалось; удалите его вручную.</translation>
     </message>
     <message>
         <source>The file %1 stays: %2.
@@ -874,7 +880,7 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
     </message>
     <message>
         <source>Added kind %1 &quot;%2&quot;: its %3.</source>
-        <translation>Добавлен вид занятий %1 &quot;%2&quot;: его %3.</translation>
+        <translation>Добавлен вид занятий %1 «%2»: его %3.</translation>
     </message>
     <message>
         <source>show the course: speciality &gt; discipline &gt; topic &gt; lessons</source>
@@ -1001,7 +1007,7 @@ Example: uchebnik-admin speciality add /srv/course &quot;Программное 
 
   --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
 
-Пример: uchebnik-admin speciality add /srv/course &quot;Программное обеспечение&quot;
+Пример: uchebnik-admin speciality add /srv/course «Программное обеспечение»
 </translation>
     </message>
     <message>
@@ -1045,7 +1051,7 @@ Example: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устрой�
 
   --server CONNINFO  вместо DIR: добавить в эту базу данных на сервере
 
-Пример: uchebnik-admin topic add /srv/course --discipline 1 &quot;Устройство компьютера&quot;
+Пример: uchebnik-admin topic add /srv/course --discipline 1 «Устройство компьютера»
 </translation>
     </message>
     <message>
@@ -1096,7 +1102,7 @@ in its folder; a FILE inside DIR stays where it is. Tests: &quot;test add&quot;.
 Example: uchebnik-admin lesson add /srv/course --topic 1 --kind 1 ~/lekcii/ustrojstvo.htm
 </source>
         <translation>Добавляет урок вида занятий WID в тему KOD со следующим свободным номером (nn,
-и такой же n_uroka). FILE проверяется так же, как в &quot;check&quot; (кодировка страницы
+и такой же n_uroka). FILE проверяется так же, как в «check» (кодировка страницы
 и файлы, на которые она ссылается, декодирование медиафайла), и при ошибке
 не принимается с указанием причины. FILE вне DIR копируется в DIR в папку,
 названную кодом дисциплины, страница — вместе с рисунками, таблицами стилей,
@@ -1123,7 +1129,7 @@ Example: uchebnik-admin test add /srv/course --topic 1 ~/testy/ustrojstvo
 </source>
         <translation>Добавляет урок-тест (вид занятий 8) в тему KOD. В FOLDER лежат страницы вопросов
 1.htm, 2.htm, ... и файл ответов otwet.txt (строка N: заглавные буквы A-E
-правильных ответов на вопрос N). Папка проверяется так же, как в &quot;check&quot;, и при
+правильных ответов на вопрос N). Папка проверяется так же, как в «check», и при
 ошибке не принимается с указанием причины; kol_wo получает число страниц. FOLDER
 вне DIR копируется в DIR в папку, названную кодом дисциплины.
 
@@ -1298,7 +1304,7 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>the answer key is loaded into the server, but %1 is still in the course folder, where students can read it; &quot;uchebnik-admin key load&quot; with --remove deletes it</source>
-        <translation>ключ ответов загружен на сервер, но %1 всё ещё лежит в папке курса, где студенты могут его прочитать; его удалит «uchebnik-admin key load» с --remove</translation>
+        <translation>ключ ответов загружен на сервер, но %1 всё ещё лежит в папке курса, где студенты могут его прочитать; его удалит &quot;uchebnik-admin key load&quot; с --remove</translation>
     </message>
 </context>
 <context>
@@ -1313,15 +1319,15 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>the page declares no charset and its text is %1, not UTF-8 or windows-1251: the textbook shows it as garbage; convert it or declare &lt;meta charset=&quot;%1&quot;&gt;</source>
-        <translation>в странице не объявлена кодировка, а её текст в %1, не в UTF-8 и не в windows-1251: учебник покажет нечитаемые символы; перекодируйте её или объявите &lt;meta charset=&quot;%1&quot;&gt;</translation>
+        <translation>в странице не объявлена кодировка, а её текст в %1, не в UTF-8 и не в windows-1251: учебник покажет нечитаемые символы; перекодируйте её или объявите &lt;meta charset=«%1»&gt;</translation>
     </message>
     <message>
         <source>the %1 &quot;%2&quot; names no file</source>
-        <translation>%1 &quot;%2&quot;: такого файла нет</translation>
+        <translation>%1 «%2»: такого файла нет</translation>
     </message>
     <message>
         <source>the %1 &quot;%2&quot; matches &quot;%3&quot; only when letter case is ignored; the file may not be found on a case-sensitive file system</source>
-        <translation>%1 &quot;%2&quot;: совпадает с &quot;%3&quot; только без учёта регистра букв; на файловой системе, различающей регистр, файл может не найтись</translation>
+        <translation>%1 «%2»: совпадает с «%3» только без учёта регистра букв; на файловой системе, различающей регистр, файл может не найтись</translation>
     </message>
     <message>
         <source>the player cannot play it: %1</source>
@@ -1333,43 +1339,55 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>kol_wo is empty: the test window cannot start the test</source>
-        <translation>kol_wo пусто: окно теста не сможет начать тест</translation>
+        <translation>число вопросов (kol_wo) не указано: окно теста не сможет начать тест</translation>
     </message>
     <message>
         <source>kol_wo is %1: a test needs at least one question page</source>
-        <translation>kol_wo равно %1: тесту нужна хотя бы одна страница вопроса</translation>
+        <translation>число вопросов (kol_wo) равно %1: тесту нужна хотя бы одна страница вопроса</translation>
     </message>
     <message>
         <source>question page %1: </source>
         <translation>страница вопроса %1: </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>question pages missing: %1 (kol_wo is %2)</source>
-        <translation>нет страниц вопросов: %1 (kol_wo равно %2)</translation>
+        <translation>
+            <numerusform>нет страницы вопроса %1 (число вопросов — %2)</numerusform>
+            <numerusform>нет страниц вопросов %1 (число вопросов — %2)</numerusform>
+            <numerusform>нет страниц вопросов %1 (число вопросов — %2)</numerusform>
+        </translation>
     </message>
     <message>
         <source>question pages found only when letter case is ignored: %1</source>
         <translation>страницы вопросов, найденные только без учёта регистра букв: %1</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>question pages beyond kol_wo %1 are never asked: %2</source>
-        <translation>страницы вопросов сверх kol_wo %1 никогда не задаются: %2</translation>
+        <translation>
+            <numerusform>страница вопроса %2 лежит за числом вопросов %1 и никогда не задаётся</numerusform>
+            <numerusform>страницы вопросов %2 лежат за числом вопросов %1 и никогда не задаются</numerusform>
+            <numerusform>страницы вопросов %2 лежат за числом вопросов %1 и никогда не задаются</numerusform>
+        </translation>
     </message>
     <message>
         <source>the answer key &quot;%1&quot; is missing</source>
-        <translation>нет файла ответов &quot;%1&quot;</translation>
+        <translation>нет файла ответов «%1»</translation>
     </message>
     <message>
         <source>the answer key is found only as &quot;%1&quot; when letter case is ignored</source>
-        <translation>файл ответов найден только как &quot;%1&quot; без учёта регистра букв</translation>
+        <translation>файл ответов найден только как «%1» без учёта регистра букв</translation>
     </message>
     <message>
         <source>the answer key &quot;%1&quot; cannot be read: %2</source>
-        <translation>файл ответов &quot;%1&quot; не удаётся прочитать: %2</translation>
+        <translation>файл ответов «%1» не удаётся прочитать: %2</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>key lines longer than %1 characters may wrap in the test window&apos;s key memo and shift the answers after them: lines %2</source>
-        <translation>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</translation>
+        <translation>
+            <numerusform>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строка %2</numerusform>
+            <numerusform>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</numerusform>
+            <numerusform>строки ключа длиннее %1 символов могут переноситься в поле ключа окна теста и сдвигать ответы после них: строки %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>a test names a folder of question pages, and this is a file</source>
@@ -1381,19 +1399,19 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>the lesson has no topic (kod_tema is empty): no lesson list shows it</source>
-        <translation>у урока нет темы (kod_tema пусто): его не покажет ни один список уроков</translation>
+        <translation>у урока не указана тема: его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>its topic %1 is not in table tema: no lesson list shows it</source>
-        <translation>его темы %1 нет в таблице tema: его не покажет ни один список уроков</translation>
+        <translation>его темы %1 нет в базе: его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>the lesson has no discipline (kod_disz is empty): the journal never shows its rows</source>
-        <translation>у урока нет дисциплины (kod_disz пусто): журнал никогда не покажет его строки</translation>
+        <translation>у урока не указана дисциплина: журнал никогда не покажет его строки</translation>
     </message>
     <message>
         <source>its discipline %1 is not in table disciplina: the journal never shows its rows</source>
-        <translation>его дисциплины %1 нет в таблице disciplina: журнал никогда не покажет его строки</translation>
+        <translation>его дисциплины %1 нет в базе: журнал никогда не покажет его строки</translation>
     </message>
     <message>
         <source>the lesson has no kind (wid is empty): no lesson list shows it</source>
@@ -1401,11 +1419,11 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>its kind %1 is not in table wid: no lesson list shows it</source>
-        <translation>его вида занятий %1 нет в таблице wid: его не покажет ни один список уроков</translation>
+        <translation>его вида занятий %1 нет в базе: его не покажет ни один список уроков</translation>
     </message>
     <message>
         <source>n_uroka is %1, not its nn %2: its visits are written with nn and the journal window looks them up by n_uroka, so they never show under this lesson</source>
-        <translation>n_uroka равно %1, а не его nn %2: посещения записываются с nn, а окно журнала ищет их по n_uroka, поэтому под этим уроком они никогда не видны</translation>
+        <translation>номер урока в журнале (n_uroka) равен %1, а не его номеру %2: посещения записываются с номером урока, а окно журнала ищет их по n_uroka, поэтому под этим уроком они никогда не видны</translation>
     </message>
     <message>
         <source>empty</source>
@@ -1413,7 +1431,7 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>the test names no folder (Path_f is empty)</source>
-        <translation>тест не указывает папку (Path_f пусто)</translation>
+        <translation>у теста не указана папка</translation>
     </message>
     <message>
         <source>the lesson names no file: picking it opens nothing</source>
@@ -1421,7 +1439,7 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>the path leads out of the content root to &quot;%1&quot;: the course breaks when its folder is copied or shared</source>
-        <translation>путь выводит из корневой папки курса в &quot;%1&quot;: курс сломается, если его папку скопировать или открыть в общий доступ</translation>
+        <translation>путь выводит из корневой папки курса в «%1»: курс сломается, если его папку скопировать или открыть в общий доступ</translation>
     </message>
     <message>
         <source>the test folder does not exist</source>
@@ -1433,11 +1451,11 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>found only as &quot;%1&quot; when letter case is ignored: the course breaks when it is copied to a case-sensitive share</source>
-        <translation>найден только как &quot;%1&quot; без учёта регистра букв: курс сломается, если его скопировать на общий ресурс, различающий регистр</translation>
+        <translation>найден только как «%1» без учёта регистра букв: курс сломается, если его скопировать на общий ресурс, различающий регистр</translation>
     </message>
     <message>
         <source>topic %1 &quot;%2&quot;: its discipline %3 is not in table disciplina, so no list shows it</source>
-        <translation>тема %1 &quot;%2&quot;: её дисциплины %3 нет в таблице disciplina, поэтому её не покажет ни один список</translation>
+        <translation>тема %1 «%2»: её дисциплины %3 нет в базе, поэтому её не покажет ни один список</translation>
     </message>
     <message>
         <source>(empty)</source>
@@ -1445,23 +1463,23 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>discipline %1 &quot;%2&quot; is offered to no speciality: no student sees it</source>
-        <translation>дисциплина %1 &quot;%2&quot; не предложена ни одной специальности: её не увидит ни один студент</translation>
+        <translation>дисциплина %1 «%2» не предложена ни одной специальности: её не увидит ни один студент</translation>
     </message>
     <message>
         <source>group %1 &quot;%2&quot;: its speciality %3 is not in table spec, so its students cannot sign in</source>
-        <translation>группа %1 &quot;%2&quot;: её специальности %3 нет в таблице spec, поэтому её студенты не смогут зарегистрироваться</translation>
+        <translation>группа %1 «%2»: её специальности %3 нет в базе, поэтому её студенты не смогут войти в учебник</translation>
     </message>
     <message>
         <source>student %1 &quot;%2&quot;: the group %3 is not in table gruppa, so the student cannot sign in</source>
-        <translation>студент %1 &quot;%2&quot;: группы %3 нет в таблице gruppa, поэтому студент не сможет зарегистрироваться</translation>
+        <translation>студент %1 «%2»: группы %3 нет в базе, поэтому студент не сможет войти в учебник</translation>
     </message>
     <message>
         <source>student %1 &quot;%2&quot; has no password and cannot sign in; set one with &quot;uchebnik-admin passwd&quot;</source>
-        <translation>у студента %1 &quot;%2&quot; нет пароля, и он не сможет зарегистрироваться; задайте пароль командой &quot;uchebnik-admin passwd&quot;</translation>
+        <translation>у студента %1 «%2» нет пароля, и он не сможет войти в учебник; задайте пароль командой &quot;uchebnik-admin passwd&quot;</translation>
     </message>
     <message>
         <source>students %1 share one password: the sign-in finds only one of them; give the others their own with &quot;uchebnik-admin passwd&quot;</source>
-        <translation>у студентов %1 один и тот же пароль: при регистрации учебник находит только одного из них; задайте остальным собственные пароли командой &quot;uchebnik-admin passwd&quot;</translation>
+        <translation>у студентов %1 один и тот же пароль: при входе в учебник программа находит только одного из них; задайте остальным собственные пароли командой &quot;uchebnik-admin passwd&quot;</translation>
     </message>
     <message>
         <source>discipline %1?</source>
@@ -1497,7 +1515,7 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder; give the course folder (the content root).</source>
-        <translation>&quot;%1&quot; — не папка; укажите папку курса (корневую папку курса).</translation>
+        <translation>«%1» — не папка; укажите папку курса (корневую папку курса).</translation>
     </message>
     <message>
         <source>check a course before class: files, pages, media, tests, rows</source>
@@ -1544,43 +1562,35 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
         <translation>связанный файл</translation>
     </message>
     <message numerus="yes">
-        <source>no right answer for questions %1: the key line is missing, empty or holds no capital A-E (the key has %n lines)</source>
-        <translation>
-            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строка)</numerusform>
-            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строки)</numerusform>
-            <numerusform>нет правильного ответа на вопросы %1: строки ключа нет, она пуста или в ней нет заглавных A-E (в файле ответов %n строк)</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>the answer key has %n lines beyond kol_wo %1, which no question reads</source>
         <translation>
-            <numerusform>в файле ответов %n строка сверх kol_wo %1, её не читает ни один вопрос</numerusform>
-            <numerusform>в файле ответов %n строки сверх kol_wo %1, их не читает ни один вопрос</numerusform>
-            <numerusform>в файле ответов %n строк сверх kol_wo %1, их не читает ни один вопрос</numerusform>
+            <numerusform>в файле ответов %n строка сверх числа вопросов %1, её не читает ни один вопрос</numerusform>
+            <numerusform>в файле ответов %n строки сверх числа вопросов %1, их не читает ни один вопрос</numerusform>
+            <numerusform>в файле ответов %n строк сверх числа вопросов %1, их не читает ни один вопрос</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n journal rows name no lesson (nn_uroka is empty); the journal window hides them</source>
         <translation>
-            <numerusform>%n строка журнала не указывает урок (nn_uroka пусто); окно журнала её не показывает</numerusform>
-            <numerusform>%n строки журнала не указывают урок (nn_uroka пусто); окно журнала их не показывает</numerusform>
-            <numerusform>%n строк журнала не указывают урок (nn_uroka пусто); окно журнала их не показывает</numerusform>
+            <numerusform>%n строка журнала не указывает на урок; окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала не указывают на урок; окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала не указывают на урок; окно журнала их не показывает</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n journal rows name lesson %1, and no lesson has n_uroka %1; the journal window hides them</source>
         <translation>
-            <numerusform>%n строка журнала указывает урок %1, а урока с n_uroka %1 нет; окно журнала её не показывает</numerusform>
-            <numerusform>%n строки журнала указывают урок %1, а урока с n_uroka %1 нет; окно журнала их не показывает</numerusform>
-            <numerusform>%n строк журнала указывают урок %1, а урока с n_uroka %1 нет; окно журнала их не показывает</numerusform>
+            <numerusform>%n строка журнала указывает на урок %1, а урока с таким номером нет; окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала указывают на урок %1, а урока с таким номером нет; окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала указывают на урок %1, а урока с таким номером нет; окно журнала их не показывает</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <source>%n journal rows belong to student %1, who is not in table fio_student; the journal window hides them</source>
         <translation>
-            <numerusform>%n строка журнала принадлежит студенту %1, которого нет в таблице fio_student; окно журнала её не показывает</numerusform>
-            <numerusform>%n строки журнала принадлежат студенту %1, которого нет в таблице fio_student; окно журнала их не показывает</numerusform>
-            <numerusform>%n строк журнала принадлежат студенту %1, которого нет в таблице fio_student; окно журнала их не показывает</numerusform>
+            <numerusform>%n строка журнала принадлежит студенту %1, которого нет в базе; окно журнала её не показывает</numerusform>
+            <numerusform>%n строки журнала принадлежат студенту %1, которого нет в базе; окно журнала их не показывает</numerusform>
+            <numerusform>%n строк журнала принадлежат студенту %1, которого нет в базе; окно журнала их не показывает</numerusform>
         </translation>
     </message>
     <message>
@@ -1604,10 +1614,6 @@ Example: uchebnik-admin key load /srv/course --server &quot;host=classroom dbnam
             <numerusform>%n предупреждения</numerusform>
             <numerusform>%n предупреждений</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>%1: the lists and the journal take them for one; give all but one a code of their own</source>
-        <translation>%1: списки и журнал принимают их за одну; дайте всем, кроме одной, собственный код</translation>
     </message>
     <message>
         <source>Rolled back a write that was cut off (the journal %1 left by a program that ended mid-write); students who may only read can open the store again.
@@ -1681,7 +1687,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>the answer key &quot;%1&quot; is larger than %2: the test window reads no more than that, and the check does not read it</source>
-        <translation>файл ответов &quot;%1&quot; больше %2: окно теста читает не больше этого, а проверка его не читает</translation>
+        <translation>файл ответов «%1» больше %2: окно теста читает не больше этого, а проверка его не читает</translation>
     </message>
     <message>
         <source>the file cannot be read: %1</source>
@@ -1689,15 +1695,43 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>the answer key is not on the server, which grades the test: the test window cannot start it; load it with &quot;uchebnik-admin key load&quot;</source>
-        <translation>ключа ответов нет на сервере, который оценивает тест: окно теста не сможет его начать; загрузите ключ командой «uchebnik-admin key load»</translation>
+        <translation>ключа ответов нет на сервере, который оценивает тест: окно теста не сможет его начать; загрузите ключ командой &quot;uchebnik-admin key load&quot;</translation>
     </message>
     <message>
         <source>&quot;%1&quot; lies in the course folder, where students can read it; the server holds the key: &quot;uchebnik-admin key load&quot; with --remove deletes it</source>
-        <translation>«%1» лежит в папке курса, где студенты могут его прочитать; ключ хранится на сервере: его удалит «uchebnik-admin key load» с --remove</translation>
+        <translation>«%1» лежит в папке курса, где студенты могут его прочитать; ключ хранится на сервере: его удалит &quot;uchebnik-admin key load&quot; с --remove</translation>
     </message>
     <message>
         <source>&quot;%1&quot; differs from the key on the server, which grades the test: load the right one with &quot;uchebnik-admin key load&quot;</source>
-        <translation>«%1» отличается от ключа на сервере, который оценивает тест: загрузите верный командой «uchebnik-admin key load»</translation>
+        <translation>«%1» отличается от ключа на сервере, который оценивает тест: загрузите верный командой &quot;uchebnik-admin key load&quot;</translation>
+    </message>
+    <message>
+        <source>line %1 is empty</source>
+        <translation>строка %1 пуста</translation>
+    </message>
+    <message>
+        <source>line %1: Cyrillic letter &quot;%2&quot; instead of Latin %3</source>
+        <translation>строка %1: русская буква «%2» вместо латинской %3</translation>
+    </message>
+    <message>
+        <source>line %1: lowercase &quot;%2&quot; where a capital %3 is needed</source>
+        <translation>строка %1: строчная «%2» — нужна заглавная %3</translation>
+    </message>
+    <message>
+        <source>line %1 holds no capital letter A-E: &quot;%2&quot;</source>
+        <translation>строка %1: нет заглавной латинской буквы A–E: «%2»</translation>
+    </message>
+    <message>
+        <source>the answer key is empty: no question has a right answer</source>
+        <translation>файл ответов пуст: ни у одного вопроса нет правильного ответа</translation>
+    </message>
+    <message numerus="yes">
+        <source>the key ends after line %1: lines %2 are missing</source>
+        <translation>
+            <numerusform>файл ответов заканчивается на строке %1: нет строки %2</numerusform>
+            <numerusform>файл ответов заканчивается на строке %1: нет строк %2</numerusform>
+            <numerusform>файл ответов заканчивается на строке %1: нет строк %2</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1788,62 +1822,6 @@ GStreamer (параллельно, с запоминанием по пути, р
 </context>
 <context>
     <name>DuplicateCodes</name>
-    <message numerus="yes">
-        <source>%n students share the student code %1</source>
-        <translation>
-            <numerusform>у %n студента один код студента %1</numerusform>
-            <numerusform>у %n студентов один код студента %1</numerusform>
-            <numerusform>у %n студентов один код студента %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n specialities share the code %1</source>
-        <translation>
-            <numerusform>у %n специальности один код %1</numerusform>
-            <numerusform>у %n специальностей один код %1</numerusform>
-            <numerusform>у %n специальностей один код %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n groups share the code %1</source>
-        <translation>
-            <numerusform>у %n группы один код %1</numerusform>
-            <numerusform>у %n групп один код %1</numerusform>
-            <numerusform>у %n групп один код %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n disciplines share the code %1</source>
-        <translation>
-            <numerusform>у %n дисциплины один код %1</numerusform>
-            <numerusform>у %n дисциплин один код %1</numerusform>
-            <numerusform>у %n дисциплин один код %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n topics share the code %1</source>
-        <translation>
-            <numerusform>у %n темы один код %1</numerusform>
-            <numerusform>у %n тем один код %1</numerusform>
-            <numerusform>у %n тем один код %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n lesson kinds share the code %1</source>
-        <translation>
-            <numerusform>у %n вида занятий один код %1</numerusform>
-            <numerusform>у %n видов занятий один код %1</numerusform>
-            <numerusform>у %n видов занятий один код %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n lessons share the lesson number %1</source>
-        <translation>
-            <numerusform>у %n урока один номер урока %1</numerusform>
-            <numerusform>у %n уроков один номер урока %1</numerusform>
-            <numerusform>у %n уроков один номер урока %1</numerusform>
-        </translation>
-    </message>
     <message>
         <source>Rows share codes that must name one row each:
 %1
@@ -1851,6 +1829,98 @@ GStreamer (параллельно, с запоминанием по пути, р
         <translation>У нескольких строк один код, который должен называть одну строку:
 %1
 %2</translation>
+    </message>
+    <message>
+        <source>(no name)</source>
+        <translation>(без названия)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;</source>
+        <translation>«%1»</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n students share the student code %1: %2</source>
+        <translation>
+            <numerusform>у %n студента один код студента %1: %2</numerusform>
+            <numerusform>у %n студентов один код студента %1: %2</numerusform>
+            <numerusform>у %n студентов один код студента %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n specialities share the code %1: %2</source>
+        <translation>
+            <numerusform>у %n специальности один код специальности %1: %2</numerusform>
+            <numerusform>у %n специальностей один код специальности %1: %2</numerusform>
+            <numerusform>у %n специальностей один код специальности %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n groups share the group code %1: %2</source>
+        <translation>
+            <numerusform>у %n группы один код группы %1: %2</numerusform>
+            <numerusform>у %n групп один код группы %1: %2</numerusform>
+            <numerusform>у %n групп один код группы %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n disciplines share the code %1: %2</source>
+        <translation>
+            <numerusform>у %n дисциплины один код дисциплины %1: %2</numerusform>
+            <numerusform>у %n дисциплин один код дисциплины %1: %2</numerusform>
+            <numerusform>у %n дисциплин один код дисциплины %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n topics share the topic code %1: %2</source>
+        <translation>
+            <numerusform>у %n темы один код темы %1: %2</numerusform>
+            <numerusform>у %n тем один код темы %1: %2</numerusform>
+            <numerusform>у %n тем один код темы %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lesson kinds share the code %1: %2</source>
+        <translation>
+            <numerusform>у %n вида занятий один код вида %1: %2</numerusform>
+            <numerusform>у %n видов занятий один код вида %1: %2</numerusform>
+            <numerusform>у %n видов занятий один код вида %1: %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n lessons share the lesson number %1: %2</source>
+        <translation>
+            <numerusform>у %n урока один номер урока %1: %2</numerusform>
+            <numerusform>у %n уроков один номер урока %1: %2</numerusform>
+            <numerusform>у %n уроков один номер урока %1: %2</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the journal takes them for one student; keep the code for one of them and give the others codes of their own</source>
+        <translation>журнал принимает их за одного студента; оставьте этот код одному из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the lists take them for one speciality; keep the code for one of them and give the others codes of their own</source>
+        <translation>списки принимают их за одну специальность; оставьте этот код одной из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the lists take them for one group; keep the code for one of them and give the others codes of their own</source>
+        <translation>списки принимают их за одну группу; оставьте этот код одной из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the lists take them for one discipline; keep the code for one of them and give the others codes of their own</source>
+        <translation>списки принимают их за одну дисциплину; оставьте этот код одной из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the lists take them for one topic; keep the code for one of them and give the others codes of their own</source>
+        <translation>списки принимают их за одну тему; оставьте этот код одной из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the lists take them for one lesson kind; keep the code for one of them and give the others codes of their own</source>
+        <translation>списки принимают их за один вид занятий; оставьте этот код одному из них, а остальным дайте собственные коды</translation>
+    </message>
+    <message>
+        <source>the journal takes their visits and grades for one lesson&apos;s; keep the number for one of them and give the others numbers of their own</source>
+        <translation>журнал принимает их посещения и оценки за один урок; оставьте этот номер одному из них, а остальным дайте собственные номера</translation>
     </message>
 </context>
 <context>
@@ -1919,19 +1989,19 @@ GStreamer (параллельно, с запоминанием по пути, р
     <name>LegacyImport</name>
     <message>
         <source>The folder &quot;%1&quot; holds table %2 more than once (%3); keep one of them.</source>
-        <translation>В папке &quot;%1&quot; таблица %2 есть несколько раз (%3); оставьте одну из них.</translation>
+        <translation>В папке «%1» таблица %2 есть несколько раз (%3); оставьте одну из них.</translation>
     </message>
     <message>
         <source>The folder &quot;%1&quot; is not a complete course folder: table %2 is missing. Copy the whole course folder, with every .db and .mb file.</source>
-        <translation>Папка &quot;%1&quot; — неполная папка курса: нет таблицы %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
+        <translation>Папка «%1» — неполная папка курса: нет таблицы %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
     </message>
     <message>
         <source>The folder &quot;%1&quot; is not a complete course folder: tables %2 are missing. Copy the whole course folder, with every .db and .mb file.</source>
-        <translation>Папка &quot;%1&quot; — неполная папка курса: нет таблиц %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
+        <translation>Папка «%1» — неполная папка курса: нет таблиц %2. Скопируйте папку курса целиком, со всеми файлами .db и .mb.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; has none of the fields of %2 (%3); is it the right file?</source>
-        <translation>В таблице &quot;%1&quot; нет ни одного поля таблицы %2 (%3); тот ли это файл?</translation>
+        <translation>В таблице «%1» нет ни одного поля таблицы %2 (%3); тот ли это файл?</translation>
     </message>
     <message>
         <source>table %1 has no field %2; it is left empty.</source>
@@ -1943,7 +2013,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Table &quot;%1&quot;, record %2, field %3 (%4): %5.</source>
-        <translation>Таблица &quot;%1&quot;, запись %2, поле %3 (%4): %5.</translation>
+        <translation>Таблица «%1», запись %2, поле %3 (%4): %5.</translation>
     </message>
     <message>
         <source>%1 is not a whole number</source>
@@ -1951,7 +2021,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>&quot;%1&quot; is not a whole number</source>
-        <translation>&quot;%1&quot; — не целое число</translation>
+        <translation>«%1» — не целое число</translation>
     </message>
     <message>
         <source>the textbook needs a whole number here</source>
@@ -1959,7 +2029,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>&quot;%1&quot; is not a date (DD.MM.YYYY)</source>
-        <translation>&quot;%1&quot; — не дата (ДД.ММ.ГГГГ)</translation>
+        <translation>«%1» — не дата (ДД.ММ.ГГГГ)</translation>
     </message>
     <message>
         <source>the textbook needs a date here</source>
@@ -1971,7 +2041,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>students %1 share one password; the sign-in finds the first of them only. Give them their own with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation>у студентов %1 один и тот же пароль; при регистрации учебник находит только первого из них. Задайте им собственные пароли командой &quot;uchebnik-admin passwd&quot;.</translation>
+        <translation>у студентов %1 один и тот же пароль; при входе в учебник программа находит только первого из них. Задайте им собственные пароли командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>The passwords could not be hashed: %1.</source>
@@ -1979,7 +2049,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>The course folder &quot;%1&quot; does not exist or is not a folder; give the folder that holds the .db tables.</source>
-        <translation>Папки курса &quot;%1&quot; нет, или это не папка; укажите папку, в которой лежат таблицы .db.</translation>
+        <translation>Папки курса «%1» нет, или это не папка; укажите папку, в которой лежат таблицы .db.</translation>
     </message>
     <message>
         <source>Code page %1 is not known to this system; give one such as 1251 or 866.</source>
@@ -1991,7 +2061,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Table &quot;%1&quot; names code page %2, which this system cannot convert; give the right one with --codepage.</source>
-        <translation>В таблице &quot;%1&quot; указана кодовая страница %2, которую эта система не умеет преобразовывать; задайте правильную в --codepage.</translation>
+        <translation>В таблице «%1» указана кодовая страница %2, которую эта система не умеет преобразовывать; задайте правильную в --codepage.</translation>
     </message>
     <message numerus="yes">
         <source>table %1: %n bytes are not text of code page %2 and were replaced by � (give --codepage if the code page is wrong).</source>
@@ -2004,21 +2074,21 @@ GStreamer (параллельно, с запоминанием по пути, р
     <message numerus="yes">
         <source>%n lessons name a file or test folder that is not in &quot;%1&quot;.</source>
         <translation>
-            <numerusform>%n урок ссылается на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
-            <numerusform>%n урока ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
-            <numerusform>%n уроков ссылаются на файл или папку теста, которых нет в &quot;%1&quot;.</numerusform>
+            <numerusform>%n урок ссылается на файл или папку теста, которых нет в «%1».</numerusform>
+            <numerusform>%n урока ссылаются на файл или папку теста, которых нет в «%1».</numerusform>
+            <numerusform>%n уроков ссылаются на файл или папку теста, которых нет в «%1».</numerusform>
         </translation>
     </message>
     <message>
         <source>%1: the other can never be opened; &quot;uchebnik-admin check&quot; tells how to tell them apart.</source>
-        <translation>%1: другую (другой) открыть нельзя никогда; как их различить, подскажет &quot;uchebnik-admin check&quot;.</translation>
+        <translation>%1: вторая строка списка не откроется никогда; как их различить, подскажет &quot;uchebnik-admin check&quot;.</translation>
     </message>
     <message numerus="yes">
         <source>%n answer keys were loaded into the server; their otwet.txt files are still in &quot;%1&quot;, where students can read them: &quot;uchebnik-admin key load&quot; with --remove deletes them.</source>
         <translation>
-            <numerusform>%n ключ ответов загружен на сервер; его файл otwet.txt всё ещё лежит в «%1», где студенты могут его прочитать: его удалит «uchebnik-admin key load» с --remove.</numerusform>
-            <numerusform>%n ключа ответов загружены на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
-            <numerusform>%n ключей ответов загружено на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит «uchebnik-admin key load» с --remove.</numerusform>
+            <numerusform>%n ключ ответов загружен на сервер; его файл otwet.txt всё ещё лежит в «%1», где студенты могут его прочитать: его удалит &quot;uchebnik-admin key load&quot; с --remove.</numerusform>
+            <numerusform>%n ключа ответов загружены на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит &quot;uchebnik-admin key load&quot; с --remove.</numerusform>
+            <numerusform>%n ключей ответов загружено на сервер; их файлы otwet.txt всё ещё лежат в «%1», где студенты могут их прочитать: их удалит &quot;uchebnik-admin key load&quot; с --remove.</numerusform>
         </translation>
     </message>
     <message>
@@ -2234,7 +2304,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Cannot read %1 &quot;%2&quot;: %3.</source>
-        <translation>Не удаётся прочитать %1 &quot;%2&quot;: %3.</translation>
+        <translation>Не удаётся прочитать %1 «%2»: %3.</translation>
     </message>
     <message>
         <source>table</source>
@@ -2243,11 +2313,11 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Table &quot;%1&quot; is damaged: %2.</source>
-        <translation>Таблица &quot;%1&quot; повреждена: %2.</translation>
+        <translation>Таблица «%1» повреждена: %2.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; has memo fields but its memo file (.mb) is missing; copy it next to the table.</source>
-        <translation>В таблице &quot;%1&quot; есть поля memo, но нет её файла memo (.mb); скопируйте его рядом с таблицей.</translation>
+        <translation>В таблице «%1» есть поля memo, но нет её файла memo (.mb); скопируйте его рядом с таблицей.</translation>
     </message>
     <message>
         <source>memo file</source>
@@ -2256,11 +2326,11 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Memo file &quot;%1&quot; of table &quot;%2&quot; is damaged: %3.</source>
-        <translation>Файл memo &quot;%1&quot; таблицы &quot;%2&quot; повреждён: %3.</translation>
+        <translation>Файл memo «%1» таблицы «%2» повреждён: %3.</translation>
     </message>
     <message>
         <source>Table &quot;%1&quot; cannot be read: %2.</source>
-        <translation>Таблицу &quot;%1&quot; не удаётся прочитать: %2.</translation>
+        <translation>Таблицу «%1» не удаётся прочитать: %2.</translation>
     </message>
     <message>
         <source>reading did not end within %1 s, the table is probably damaged</source>
@@ -2292,7 +2362,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>Table &quot;%1&quot; declares %2 of data in its header, more than the %3 a course table may have; the table is probably damaged.</source>
-        <translation>Таблица &quot;%1&quot; объявляет в заголовке %2 данных, больше допустимых для таблицы курса %3; таблица, вероятно, повреждена.</translation>
+        <translation>Таблица «%1» объявляет в заголовке %2 данных, больше допустимых для таблицы курса %3; таблица, вероятно, повреждена.</translation>
     </message>
 </context>
 <context>
@@ -2315,7 +2385,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>give one of them a kind of its own that opens as a page (any code except 3, 5, 6 and 8), e.g. uchebnik-admin kind add %1 %2 &quot;%3 %4&quot;, or put it in another topic</source>
-        <translation>дайте одному из них собственный вид занятий, который открывается как страница (любой код, кроме 3, 5, 6 и 8), например uchebnik-admin kind add %1 %2 &quot;%3 %4&quot;, или перенесите его в другую тему</translation>
+        <translation>дайте одному из них собственный вид занятий, который открывается как страница (любой код, кроме 3, 5, 6 и 8), например uchebnik-admin kind add %1 %2 «%3 %4», или перенесите его в другую тему</translation>
     </message>
 </context>
 <context>
@@ -2389,7 +2459,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>The password is empty, and an empty password lets nobody sign in; give a password on standard input.</source>
-        <translation>Пароль пуст, а с пустым паролем никто не сможет зарегистрироваться; передайте пароль на стандартный ввод.</translation>
+        <translation>Пароль пуст, а с пустым паролем никто не сможет войти в учебник; передайте пароль на стандартный ввод.</translation>
     </message>
     <message>
         <source>New password: </source>
@@ -2432,7 +2502,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>The store&apos;s password hash parameters (Argon2id t=%1, m=%2 MiB) are below the accepted minimum (t &gt;= %3, m &gt;= %4 MiB); no new password is hashed with them. Passwords set earlier still sign in; a store made anew with &quot;uchebnik-admin init&quot; or &quot;import&quot; has sound values</source>
-        <translation>Параметры хеширования паролей в базе (Argon2id t=%1, m=%2 МиБ) ниже допустимого минимума (t &gt;= %3, m &gt;= %4 МиБ); новые пароли с ними не хешируются. Заданные ранее пароли по-прежнему действуют при регистрации; в базе, созданной заново командой &quot;uchebnik-admin init&quot; или &quot;import&quot;, значения надёжные</translation>
+        <translation>Параметры хеширования паролей в базе (Argon2id t=%1, m=%2 МиБ) ниже допустимого минимума (t &gt;= %3, m &gt;= %4 МиБ); новые пароли с ними не хешируются. Заданные ранее пароли по-прежнему действуют при входе в учебник; в базе, созданной заново командой &quot;uchebnik-admin init&quot; или &quot;import&quot;, значения надёжные</translation>
     </message>
 </context>
 <context>
@@ -2463,7 +2533,7 @@ GStreamer (параллельно, с запоминанием по пути, р
     </message>
     <message>
         <source>%1: &quot;%2&quot; is not a date; write it as 2026-12-01 or as %3</source>
-        <translation>%1: &quot;%2&quot; — не дата; запишите её как 2026-12-01 или как %3</translation>
+        <translation>%1: «%2» — не дата; запишите её как 2026-12-01 или как %3</translation>
     </message>
     <message>
         <source>There is no group &quot;%1&quot; in the store; give a kod_gruppa or a group&apos;s name (&quot;uchebnik-admin group list DIR&quot; shows them)</source>
@@ -2583,7 +2653,7 @@ needs no network and no script and prints on A4.
     </message>
     <message>
         <source>Cannot open course store %1: a write to it was broken off and left its journal %2, which only a workstation that may write the store can roll back. It clears when such a workstation opens the store, or when the teacher runs &quot;uchebnik-admin check %3&quot;</source>
-        <translation>Не удаётся открыть базу курса %1: запись в неё была прервана и оставила журнал %2, который может откатить только рабочее место с правом записи в базу. Это пройдёт, когда базу откроет такое рабочее место или когда преподаватель выполнит «uchebnik-admin check %3»</translation>
+        <translation>Не удаётся открыть базу курса %1: запись в неё была прервана и оставила журнал %2, который может откатить только рабочее место с правом записи в базу. Это пройдёт, когда базу откроет такое рабочее место или когда преподаватель выполнит &quot;uchebnik-admin check %3&quot;</translation>
     </message>
     <message>
         <source>Course store %1 not found (alias %2, PATH=%3 in %4)</source>
@@ -2666,39 +2736,39 @@ needs no network and no script and prints on A4.
     <name>StoreFile</name>
     <message>
         <source>There is no course store in &quot;%1&quot; (no %2). Create one with &quot;uchebnik-admin init %1&quot; or &quot;uchebnik-admin import SRC %1&quot;.</source>
-        <translation>В &quot;%1&quot; нет базы курса (нет файла %2). Создайте её командой &quot;uchebnik-admin init %1&quot; или &quot;uchebnik-admin import SRC %1&quot;.</translation>
+        <translation>В «%1» нет базы курса (нет файла %2). Создайте её командой &quot;uchebnik-admin init %1&quot; или &quot;uchebnik-admin import SRC %1&quot;.</translation>
     </message>
     <message>
         <source>The store &quot;%1&quot; is not a complete course store: it has no table %2. Make a new one with &quot;uchebnik-admin init&quot; or &quot;import&quot;.</source>
-        <translation>База &quot;%1&quot; — неполная база курса: в ней нет таблицы %2. Создайте новую командой &quot;uchebnik-admin init&quot; или &quot;import&quot;.</translation>
+        <translation>База «%1» — неполная база курса: в ней нет таблицы %2. Создайте новую командой &quot;uchebnik-admin init&quot; или &quot;import&quot;.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; already holds a course store (%2); it is never replaced. Choose another folder, or move the store away first.</source>
-        <translation>В &quot;%1&quot; уже есть база курса (%2); она никогда не заменяется. Выберите другую папку или сначала перенесите базу.</translation>
+        <translation>В «%1» уже есть база курса (%2); она никогда не заменяется. Выберите другую папку или сначала перенесите базу.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; holds %2, left over from an earlier store; a new store would take its contents. Remove that file first.</source>
-        <translation>В &quot;%1&quot; лежит %2, оставшийся от прежней базы; новая база приняла бы его содержимое. Сначала удалите этот файл.</translation>
+        <translation>В «%1» лежит %2, оставшийся от прежней базы; новая база приняла бы его содержимое. Сначала удалите этот файл.</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a folder; give the folder that is to hold the course store.</source>
-        <translation>&quot;%1&quot; — не папка; укажите папку, в которой будет база курса.</translation>
+        <translation>«%1» — не папка; укажите папку, в которой будет база курса.</translation>
     </message>
     <message>
         <source>Cannot create the folder &quot;%1&quot;; check the path and your rights there.</source>
-        <translation>Не удаётся создать папку &quot;%1&quot;; проверьте путь и свои права в нём.</translation>
+        <translation>Не удаётся создать папку «%1»; проверьте путь и права доступа к папке.</translation>
     </message>
     <message>
         <source>Cannot write in &quot;%1&quot;: %2. Check your rights there.</source>
-        <translation>Не удаётся записать в &quot;%1&quot;: %2. Проверьте свои права в этой папке.</translation>
+        <translation>Не удаётся записать в «%1»: %2. Проверьте свои права в этой папке.</translation>
     </message>
     <message>
         <source>The new store &quot;%1&quot; could not be closed cleanly; nothing was changed in the folder.</source>
-        <translation>Новую базу &quot;%1&quot; не удалось корректно закрыть; в папке ничего не изменено.</translation>
+        <translation>Новую базу «%1» не удалось корректно закрыть; в папке ничего не изменено.</translation>
     </message>
     <message>
         <source>Cannot put the new store in place as &quot;%1&quot;: %2.</source>
-        <translation>Не удаётся поставить новую базу на место под именем &quot;%1&quot;: %2.</translation>
+        <translation>Не удаётся поставить новую базу на место под именем «%1»: %2.</translation>
     </message>
     <message>
         <source>The --server connection string</source>
@@ -2721,18 +2791,18 @@ needs no network and no script and prints on A4.
     <name>StudentAnswers</name>
     <message>
         <source>There is no student %1 in the store; give a kod_student (&quot;uchebnik-admin students list DIR&quot; shows them)</source>
-        <translation>В хранилище нет студента %1; укажите kod_student (их показывает «uchebnik-admin students list DIR»)</translation>
+        <translation>В хранилище нет студента %1; укажите kod_student (их показывает &quot;uchebnik-admin students list DIR&quot;)</translation>
     </message>
 </context>
 <context>
     <name>Students</name>
     <message>
         <source>student %1 already has the same password; the sign-in finds the first of them only, so give one of them another password with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation>у студента %1 уже такой же пароль; при регистрации учебник находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
+        <translation>у студента %1 уже такой же пароль; при входе в учебник программа находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>students %1 already have the same password; the sign-in finds the first of them only, so give one of them another password with &quot;uchebnik-admin passwd&quot;.</source>
-        <translation>у студентов %1 уже такой же пароль; при регистрации учебник находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
+        <translation>у студентов %1 уже такой же пароль; при входе в учебник программа находит только первого из них, поэтому задайте одному из них другой пароль командой &quot;uchebnik-admin passwd&quot;.</translation>
     </message>
     <message>
         <source>There is no student %1 in the store; &quot;uchebnik-admin students list&quot; shows the codes (kod_student).</source>
@@ -2740,7 +2810,7 @@ needs no network and no script and prints on A4.
     </message>
     <message>
         <source>The student&apos;s name is empty; give it with --fio &quot;Surname Name&quot;.</source>
-        <translation>ФИО студента пусто; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
+        <translation>ФИО студента не указано; задайте его в --fio &quot;Фамилия Имя Отчество&quot;.</translation>
     </message>
     <message>
         <source>student&apos;s name</source>
@@ -2774,7 +2844,7 @@ needs no network and no script and prints on A4.
     <name>WriteAccess</name>
     <message>
         <source>There is no Unix group &quot;%1&quot;; &quot;getent group&quot; lists the groups.</source>
-        <translation>Нет группы Unix «%1»; группы перечисляет &quot;getent group&quot;.</translation>
+        <translation>Нет группы Unix «%1»; группы перечисляет «getent group».</translation>
     </message>
     <message>
         <source>You are not in the group &quot;%1&quot;, so you cannot give it the store; run the command as root or as a member of the group.</source>

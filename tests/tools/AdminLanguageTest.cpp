@@ -137,14 +137,14 @@ private slots:
         QTest::addColumn<QString>("russian");
         QTest::addColumn<QString>("english");
         QTest::newRow("no command") << QStringList{} << 2 << "Использование: uchebnik-admin" << "Usage: uchebnik-admin";
-        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "неизвестная команда \"frobnicate\""
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << "Неизвестная команда «frobnicate»"
                                          << "unknown command \"frobnicate\"";
-        QTest::newRow("half a command") << QStringList{"students"} << 2 << "после \"students\" укажите \"list\" или \"add\""
+        QTest::newRow("half a command") << QStringList{"students"} << 2 << "После «students» укажите \"list\" или \"add\""
                                         << "\"students\" needs \"list\" or \"add\"";
         QTest::newRow("missing argument") << QStringList{"init"} << 2 << "Не хватает аргумента DIR." << "DIR is missing.";
         QTest::newRow("unknown option") << QStringList{"init", "@tmp/new", "--colour"} << 2
-                                        << "У команды \"init\" нет параметра --colour" << "\"init\" knows no option --colour";
-        QTest::newRow("not a number") << QStringList{"passwd", "@store", "x"} << 2 << "должно быть целым числом, а не \"x\""
+                                        << "У команды «init» нет параметра --colour" << "\"init\" knows no option --colour";
+        QTest::newRow("not a number") << QStringList{"passwd", "@store", "x"} << 2 << "должно быть целым числом, а не «x»"
                                       << "must be a whole number, not \"x\"";
         QTest::newRow("no store") << QStringList{"students", "list", "@tmp/none"} << 1 << "нет базы курса"
                                   << "There is no course store";
@@ -211,10 +211,10 @@ private slots:
         const Run created = Admin(kRussian, {"init", dir, "--kinds"});
         QCOMPARE(created.code, 0);
         QVERIFY2(created.out.startsWith(QStringLiteral("Создана пустая база курса: ")), qPrintable(created.out));
-        QVERIFY(created.out.contains(QStringLiteral("Добавлен вид занятий 8 \"Тест\": его уроки проходят как тест.")));
+        QVERIFY(created.out.contains(QStringLiteral("Добавлен вид занятий 8 «Тест»: его уроки проходят как тест.")));
         const Run spec = Admin(kRussian, {"speciality", "add", dir, "Программное обеспечение"});
         QCOMPARE(spec.code, 0);
-        QCOMPARE(spec.out, QStringLiteral("Добавлена специальность 1 \"Программное обеспечение\".\n"));
+        QCOMPARE(spec.out, QStringLiteral("Добавлена специальность 1 «Программное обеспечение».\n"));
         const Run list = Admin(kRussian, {"students", "list", dir});
         QCOMPARE(list.code, 0);
         QCOMPARE(list.out, QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));

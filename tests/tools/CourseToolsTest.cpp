@@ -205,7 +205,7 @@ const QList<BrokenCourse>& BrokenCourses()
              return QStringList{LessonLine("warning", 1, lekcija, QStringLiteral("..\\%1\\a.htm").arg(QFileInfo(Outside().path()).fileName()),
                                            QStringLiteral("the path leads out of the content root to \"%1\": the course breaks "
                                                           "when its folder is copied or shared")
-                                               .arg(Outside().filePath(QStringLiteral("a.htm"))))};
+                                               .arg(Outside().filePath(QStringLiteral("a.htm")).replace(QLatin1Char('/'), QLatin1Char('\\'))))};
          }},
         {"lesson names a folder",
          [](CourseFixture& f) {
