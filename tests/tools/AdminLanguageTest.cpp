@@ -159,6 +159,8 @@ private slots:
         QTest::newRow("check of a file") << QStringList{"check", "@file"} << 1 << "— не папка" << "is not a folder";
         QTest::newRow("no such lesson") << QStringList{"lesson", "remove", "@store", "5"} << 1 << "Нет урока 5"
                                         << "There is no lesson 5";
+        QTest::newRow("empty group name") << QStringList{"group", "add", "@store", "", "--spec", "1"} << 2 << "Пустое название группы"
+                                          << "The group's name is empty";
         QTest::newRow("no such topic") << QStringList{"test", "add", "@store", "--topic", "3", "@tmp"} << 1 << "Нет темы 3"
                                        << "There is no topic 3";
     }
@@ -215,6 +217,23 @@ private slots:
         const Run spec = Admin(kRussian, {"speciality", "add", dir, "Программное обеспечение"});
         QCOMPARE(spec.code, 0);
         QCOMPARE(spec.out, QStringLiteral("Добавлена специальность 1 «Программное обеспечение».\n"));
+        // One speciality, one question: the nouns agree.
+        const Run discipline = Admin(kRussian, {"discipline", "add", dir, "Физика", "--spec", "1"});
+        QCOMPARE(discipline.out, QStringLiteral("Добавлена дисциплина 1 «Физика» для специальности 1.\n"));
+        QCOMPARE(Admin(kRussian, {"topic", "add", dir, "--discipline", "1", "Оптика"}).code, 0);
+        const QString test = tmp_.filePath(QStringLiteral("results-test"));
+        QVERIFY(QDir().mkpath(test));
+        for (const char* name : {"1.htm", "2.htm", "otwet.txt"}) {
+            QFile f(QDir(test).filePath(QLatin1String(name)));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            // The key as typed on a Russian layout: a Cyrillic capital, then a lowercase Latin letter.
+            f.write(QByteArray(name) == "otwet.txt" ? QByteArray("\xd0\x90\nb\n") : QByteArray("<html><body>?</body></html>"));
+        }
+        const Run key = Admin(kRussian, {"test", "add", dir, "--topic", "1", test});
+        QCOMPARE(key.code, 1);
+        QVERIFY2(key.err.contains(QStringLiteral("строка 1: русская буква «А» вместо латинской A"))
+                     && key.err.contains(QStringLiteral("строка 2: строчная «b» — нужна заглавная B")),
+                 qPrintable(key.err));
         const Run list = Admin(kRussian, {"students", "list", dir});
         QCOMPARE(list.code, 0);
         QCOMPARE(list.out, QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
