@@ -42,8 +42,8 @@ QString TLessonPage::NoticeHtml(const QString& file)
                           "<title>Файл не открывается</title>"
                           "<style>body{font-family:sans-serif;margin:24px;color:#333}"
                           "p.file{color:#666;word-break:break-all}</style></head><body>"
-                          "<h3>Не удается открыть файл</h3><p class=\"file\">%1</p>"
-                          "<p>Возможно, он удален или перемещен. Сообщите об этом преподавателю.</p>"
+                          "<h3>Не удаётся открыть файл</h3><p class=\"file\">%1</p>"
+                          "<p>Возможно, он удалён или перемещён. Сообщите об этом преподавателю.</p>"
                           "</body></html>")
         .arg(file.toHtmlEscaped());
 }

@@ -465,7 +465,7 @@ private slots:
         pickLesson(kind);
         TWebBrowser* view = nn == 504 ? Form3->WebBrowser1 : Form1->WebBrowser1;
         QString text;
-        QVERIFY2(WaitUntil([&] { return (text = shown(view)).startsWith(QStringLiteral("Файл не открывается|Не удается открыть файл")); }, 20000),
+        QVERIFY2(WaitUntil([&] { return (text = shown(view)).startsWith(QStringLiteral("Файл не открывается|Не удаётся открыть файл")); }, 20000),
                  qPrintable(text));
         QVERIFY2(text.contains(QFileInfo(file).fileName()), qPrintable(text));
         QCOMPARE(c.journal(), visits({nn}));

@@ -91,7 +91,7 @@ bool noticeShown(TWebBrowser* b, const QString& file, int ms = 20000)
         [&] {
             QWebEngineView* v = b->View();
             const QString text = v ? js(v, QStringLiteral("document.title + '|' + (document.body ? document.body.innerText : '')")).toString() : QString();
-            return text.startsWith(QStringLiteral("Файл не открывается|Не удается открыть файл")) && text.contains(file);
+            return text.startsWith(QStringLiteral("Файл не открывается|Не удаётся открыть файл")) && text.contains(file);
         },
         ms);
 }
