@@ -9,6 +9,7 @@
 #include "frame/Controls.h"
 #include "data/DataSet.h"
 #include "data/DateText.h"
+#include "data/Session.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/tes1.h"
@@ -657,6 +658,32 @@ private slots:
         QCOMPARE(Answers[0].Question, 1);
         QCOMPARE(tes->Label5->text(), GradePrefix + QStringLiteral("0,2"));
         QCOMPARE(lastJournalRow().value(2).toInt(), 0);
+    }
+
+    // A store opened for reading only: the grade stays unsaved, the box says why and who
+    // must allow writing; once the store may be written, closing sends the kept grade.
+    void readOnlyStoreKeepsTheGradeAndSaysWhy()
+    {
+        start(AllA);
+        clickLetter(1);
+        const int rows = journalRows();
+        // Opened as for an account that may not write the store (root writes any file).
+        db::OpenStore(f->storePath(), QStringLiteral("alias:ZUR_MELA"), db::StoreAccess::ReadOnly);
+        h->boxes().answers.push_back(true);
+        QTest::mouseClick(tes->Button2, Qt::LeftButton);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(f->storePath()).absolutePath());
+        QCOMPARE(h->errors(),
+                 QStringList{QStringLiteral("Оценка не сохранена: Папка курса %1 открыта только для чтения: учебник не может "
+                                            "записать в базу курса посещения и оценки. Преподаватель должен разрешить запись в "
+                                            "эту папку и в файл uchebnik.sqlite (нужные команды покажет uchebnik-admin check "
+                                            "%1): attempt to write a readonly database.")
+                                 .arg(folder)});
+        QVERIFY(tes->GradeUnsaved);
+        QCOMPARE(journalRows(), rows);
+        db::OpenStore(f->storePath(), QStringLiteral("alias:ZUR_MELA"), db::StoreAccess::Write);
+        tes->close();
+        QVERIFY(!tes->GradeUnsaved);
+        QCOMPARE(journalRows(), rows + 1);
     }
 
     void handInAnswerNo()
