@@ -675,6 +675,8 @@ private slots:
         QTest::newRow("students list") << QStringList{"students", "list", "{STORE}"} << "fio_student" << "fio";
         QTest::newRow("export-journal") << QStringList{"export-journal", "{STORE}"} << "fio_student" << "fio";
         QTest::newRow("course show") << QStringList{"course", "show", "{STORE}"} << "disciplina" << "disziplina";
+        QTest::newRow("check, the course's rows") << QStringList{"check", "{DIR}", "--no-cache"} << "tema" << "tema";
+        QTest::newRow("check, the list texts") << QStringList{"check", "{DIR}", "--no-cache"} << "wid" << "wid_dejat";
     }
 
     // A statement that fails reads as the engine's one line on both engines, without the
