@@ -288,16 +288,6 @@ Students sign in with login roles that belong to it, e.g. in psql:
         <translation>создать пустую базу курса в DIR или на сервере</translation>
     </message>
     <message>
-        <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
-group name and whether a password is set (passwords are never shown).
-With --server CONNINFO, those of the server database.
-</source>
-        <translation>Выводит студентов базы в DIR через табуляцию: код, ФИО, код группы, название
-группы и задан ли пароль (сами пароли никогда не показываются).
-С --server CONNINFO — студентов базы данных на сервере.
-</translation>
-    </message>
-    <message>
         <source>Adds a student with the next free code to the group KOD (a kod_gruppa). The
 password is read from standard input (asked twice, without echo, on a
 terminal) and stored as a hash. A warning says when another student has the
@@ -541,6 +531,44 @@ in the program&apos;s language. A cell that a spreadsheet would take for a formu
   --no-bom       не писать метку порядка байтов, по которой электронные таблицы
                  узнают текст в UTF-8
   --server CONNINFO  вместо DIR: журнал базы данных на сервере
+</translation>
+    </message>
+    <message>
+        <source>code</source>
+        <translation>код</translation>
+    </message>
+    <message>
+        <source>name</source>
+        <translation>ФИО</translation>
+    </message>
+    <message>
+        <source>group code</source>
+        <translation>код группы</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>группа</translation>
+    </message>
+    <message>
+        <source>password</source>
+        <translation>пароль</translation>
+    </message>
+    <message>
+        <source>Lists the students of the store in DIR, tab-separated: code, name, group code,
+group name and whether a password is set (passwords are never shown). The
+header row is in the program&apos;s language.
+With --server CONNINFO, those of the server database.
+
+  --header=fields  the header row in the field names (kod_student, fio,
+                   kod_gruppa, gruppa, password)
+</source>
+        <translation>Выводит студентов базы в DIR через табуляцию: код, ФИО, код группы, название
+группы и задан ли пароль (сами пароли никогда не показываются). Строка
+заголовка — на языке программы.
+С --server CONNINFO — студентов базы данных на сервере.
+
+  --header=fields  строка заголовка в именах полей (kod_student, fio,
+                   kod_gruppa, gruppa, password)
 </translation>
     </message>
 </context>

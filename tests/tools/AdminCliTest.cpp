@@ -239,7 +239,7 @@ void AdminCliTest::studentsAndPasswords()
 
     r = Run({"students", "list", dir});
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out, QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"
+    QCOMPARE(r.out, QStringLiteral("code\tname\tgroup code\tgroup\tpassword\n"
                                    "1\tИванова Ирина\t7\tПО-11\tset\n"
                                    "2\tПетров Пётр\t7\tПО-11\tset\n"));
     QVERIFY(!r.out.contains(StoredHash(dir, 1)));

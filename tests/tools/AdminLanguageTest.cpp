@@ -236,8 +236,10 @@ private slots:
                  qPrintable(key.err));
         const Run list = Admin(kRussian, {"students", "list", dir});
         QCOMPARE(list.code, 0);
-        QCOMPARE(list.out, QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
+        QCOMPARE(list.out, QStringLiteral("код\tФИО\tкод группы\tгруппа\tпароль\n"));
         QCOMPARE(list.err, QStringLiteral("0 студентов\n"));
+        const Run fields = Admin(kRussian, {"students", "list", dir, "--header=fields"});
+        QCOMPARE(fields.out, QStringLiteral("kod_student\tfio\tkod_gruppa\tgruppa\tpassword\n"));
     }
 };
 
