@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sys/resource.h>
 
 namespace {
 
@@ -124,17 +125,27 @@ void BM_ReportOneGroup(benchmark::State& state)
 }
 BENCHMARK(BM_ReportOneGroup)->Arg(0)->Arg(1)->ArgName("month")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Every group of the school in one report.
+// The processor time of every thread of the process, in seconds.
+double ProcessCpu()
+{
+    rusage u {};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Every group of the school in one report; cpu_s: the time of all its threads.
 void BM_ReportWholeSchool(benchmark::State& state)
 {
     if (!WithoutAnswers(state))
         return;
     qsizetype bytes = 0;
+    const double cpu = ProcessCpu();
     for (auto _ : state) {
         const QByteArray html = ReportHtml(ComputeReport(TheSchool().db(), ReportOptions(), QStringLiteral("school")));
         bytes = html.size();
     }
     state.counters["html_bytes"] = double(bytes);
+    state.counters["cpu_s"] = benchmark::Counter((ProcessCpu() - cpu) / double(state.iterations()));
 }
 BENCHMARK(BM_ReportWholeSchool)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(3);
 
