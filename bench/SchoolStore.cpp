@@ -100,3 +100,76 @@ void FillSchoolStore(QSqlDatabase& db, const SchoolScale& s)
     QSqlQuery analyze(db);
     analyze.exec(server ? QStringLiteral("analyze") : QStringLiteral("ANALYZE"));
 }
+
+namespace {
+
+// 0..n-1 in the temporary table n(x), made on the engine's side.
+void Counter(QSqlDatabase& db, qint64 n)
+{
+    if (db::EngineOf(db) == db::Engine::Server) {
+        Exec(db, QStringLiteral("create temp table if not exists n as select generate_series(0, %1) as x").arg(n - 1));
+        return;
+    }
+    Exec(db, QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS n(x INTEGER PRIMARY KEY)"));
+    Exec(db, QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                            "INSERT INTO n SELECT x FROM c")
+                 .arg(n - 1));
+}
+
+QString DayAfterStart(const QSqlDatabase& db, const QString& days)
+{
+    return db::EngineOf(db) == db::Engine::Server ? QStringLiteral("date '2025-09-01' + (%1)").arg(days)
+                                                  : QStringLiteral("date('2025-09-01', '+' || (%1) || ' days')").arg(days);
+}
+
+} // namespace
+
+void FillReportSchool(QSqlDatabase& db)
+{
+    if (!db.transaction())
+        throw EDatabaseError(db.lastError().text());
+    Counter(db, 2000000);
+    Exec(db, QStringLiteral("insert into spec (kod_spec, spec) select x, 'Специальность ' || x from n where x < 20"));
+    Exec(db, QStringLiteral("insert into gruppa (kod_gruppa, gruppa, kod_spec) select x, 'Г-' || x, x % 20 from n where x < 800"));
+    Exec(db, QStringLiteral("insert into fio_student (kod_student, fio, kod_gruppa) select x, 'Студент ' || x, x / 25 from n where x < 20000"));
+    Exec(db, QStringLiteral("insert into disciplina (kod_disz, Disziplina) select x, 'Дисциплина ' || x from n where x < 200"));
+    Exec(db, QStringLiteral("insert into spec_disc (kod_disz, kod_spec) select x, x / 10 from n where x < 200"));
+    Exec(db, QStringLiteral("insert into tema (kod_tema, Tema, kod_disz) select x, 'Тема ' || x, x / 5 from n where x < 1000"));
+    Exec(db, QStringLiteral("insert into wid (wid, wid_dejat) select x, 'Вид ' || x from n where x between 1 and 8"));
+    Exec(db, QStringLiteral("insert into urok (nn, n_uroka, kod_tema, kod_disz, wid, Path_f, kol_wo) "
+                            "select x, x, x / 10, x / 50, case when x % 10 = 9 then 8 else 1 + x % 6 end, "
+                            "'urok\\' || x || '.htm', case when x % 10 = 9 then 30 end from n where x < 10000"));
+    // s = x % 20000, k = x / 20000; discipline (s / 25 % 20) * 10 + k % 10, topic of it
+    // (k / 10) % 5, lesson of the topic (7k + s) % 10, the tenth being the test.
+    Exec(db, QStringLiteral("insert into jurnal (kod_student, data, otmetka, nn_uroka) "
+                            "select s, %1, case when l = 9 then (s * 7 + k * 31) % 6 end, "
+                            "(((s / 25 % 20) * 10 + k % 10) * 5 + (k / 10) % 5) * 10 + l "
+                            "from (select x % 20000 as s, x / 20000 as k, (7 * (x / 20000) + x % 20000) % 10 as l from n) r")
+                 .arg(DayAfterStart(db, QStringLiteral("(s * 13 + k * 3) % 270"))));
+    Exec(db, QStringLiteral("insert into Woprosi (Komu, Ot_kogo, Data, Wopros, Otwet) "
+                            "select 'Учитель ' || (x % 40), 'Студент ' || ((x * 13) % 20000), %1, 'Вопрос ' || x, "
+                            "case when x % 3 <> 0 then 'Ответ' end from n where x < 5000")
+                 .arg(DayAfterStart(db, QStringLiteral("x % 270"))));
+    Exec(db, QStringLiteral("drop table n"));
+    if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+    Exec(db, QStringLiteral("analyze"));
+}
+
+void FillReportAnswers(QSqlDatabase& db)
+{
+    if (!db.transaction())
+        throw EDatabaseError(db.lastError().text());
+    Counter(db, 2000000);
+    // Questions of the 30-question pool, choices 0-5, right when the choice is the letter
+    // the question's number gives.
+    Exec(db, QStringLiteral("insert into otwety (kod_zapisi, nomer, wopros, wybor, werno) "
+                            "select r, slot, q, c, case when c = 1 + q % 5 then 1 else 0 end from ("
+                            "select j.rowid as r, s.x as slot, 1 + (j.rowid * 7 + s.x * 13) % 30 as q, "
+                            "(j.rowid * 3 + s.x * 5 + j.kod_student) % 6 as c "
+                            "from jurnal j join n s on s.x between 1 and 25 where j.otmetka is not null) a"));
+    Exec(db, QStringLiteral("drop table n"));
+    if (!db.commit())
+        throw EDatabaseError(db.lastError().text());
+    Exec(db, QStringLiteral("analyze"));
+}

@@ -24,3 +24,13 @@ QString SchoolPassword(int kodStudent); // "parol<kod>"
 
 // Fills an empty store; raises EDatabaseError.
 void FillSchoolStore(QSqlDatabase& db, const SchoolScale& scale = SchoolScale());
+
+// The results report's school, on either engine: 20 000 students in 800 groups of 25, 20
+// specialities of 10 disciplines each, 1 000 topics of 10 lessons (the tenth a test of a
+// 30-question pool), 2 000 000 journal rows over one school year (100 per student in the
+// disciplines of the student's speciality, a tenth of them grades) and 5 000 board
+// questions. Rows are made by the engine from a counter. Fills an empty store (the answers
+// table present and empty); raises EDatabaseError.
+void FillReportSchool(QSqlDatabase& db);
+// 25 kept answers for each grade row of that store (200 000 attempts, 5 000 000 answers).
+void FillReportAnswers(QSqlDatabase& db);

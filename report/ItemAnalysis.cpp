@@ -81,16 +81,52 @@ QList<ReportItemTest> ItemAnalysis::Compute(const QSqlDatabase& db, const QList<
         marks << QStringLiteral("?");
         groupBinds << g;
     }
+    // One statement for every test: a statement per test would bind the groups' codes
+    // again for each of a school's thousand tests. Slots are gathered per attempt by row
+    // key; the ranking below sorts attempts fully, so the rows' order does not matter.
     const QString key = schema::WriteOrder(db, QStringLiteral("j"));
-    QString sql = QStringLiteral("SELECT %1, o.wopros, o.wybor, o.werno FROM jurnal j JOIN otwety o ON o.kod_zapisi = %1 "
-                                 "WHERE j.nn_uroka = ? AND j.otmetka IS NOT NULL "
+    QString sql = QStringLiteral("SELECT j.nn_uroka, %1, o.wopros, o.wybor, o.werno FROM jurnal j JOIN otwety o ON o.kod_zapisi = %1 "
+                                 "WHERE j.otmetka IS NOT NULL AND j.nn_uroka IS NOT NULL "
                                  "AND j.kod_student IN (SELECT kod_student FROM fio_student WHERE kod_gruppa IN (%2))")
                       .arg(key, marks.join(QLatin1Char(',')));
-    if (!from.isEmpty())
+    QVariantList binds = groupBinds;
+    if (!from.isEmpty()) {
         sql += QStringLiteral(" AND j.data >= ?");
-    if (!to.isEmpty())
+        binds << from;
+    }
+    if (!to.isEmpty()) {
         sql += QStringLiteral(" AND j.data <= ?");
-    sql += QStringLiteral(" ORDER BY 1");
+        binds << to;
+    }
+    struct Gathered {
+        QHash<qint64, qsizetype> at; // row key -> index in attempts
+        QList<Attempt> attempts;
+        int largest = 0;
+    };
+    QHash<int, Gathered> byTest;
+    for (const Lesson& lesson : tests)
+        byTest.insert(lesson.nUroka, Gathered());
+    {
+        QSqlQuery q = Run(db, sql, binds);
+        while (q.next()) {
+            const auto test = byTest.find(q.value(0).toInt());
+            if (test == byTest.end())
+                continue;
+            const qint64 row = q.value(1).toLongLong();
+            Slot s {q.value(2).toInt(), q.value(3).toInt(), q.value(4).toInt() == 1};
+            auto at = test->at.find(row);
+            if (at == test->at.end()) {
+                at = test->at.insert(row, test->attempts.size());
+                test->attempts.append({row, 0, {}});
+            }
+            if (s.question < 1 || s.choice < 0 || s.choice > 5)
+                continue; // not a slot the window writes
+            test->largest = std::max(test->largest, s.question);
+            Attempt& a = test->attempts[*at];
+            a.right += s.right;
+            a.answers.append(s);
+        }
+    }
 
     for (const Lesson& lesson : tests) {
         ReportItemTest t;
@@ -103,26 +139,9 @@ QList<ReportItemTest> ItemAnalysis::Compute(const QSqlDatabase& db, const QList<
             if (p.next())
                 t.pool = std::max(0, p.value(0).toInt());
         }
-        QVariantList binds {lesson.nUroka};
-        binds += groupBinds;
-        if (!from.isEmpty())
-            binds << from;
-        if (!to.isEmpty())
-            binds << to;
-        QList<Attempt> attempts;
-        int largest = t.pool;
-        QSqlQuery q = Run(db, sql, binds);
-        while (q.next()) {
-            const qint64 row = q.value(0).toLongLong();
-            if (attempts.isEmpty() || attempts.last().key != row)
-                attempts.append({row, 0, {}});
-            Slot s {q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt() == 1};
-            if (s.question < 1 || s.choice < 0 || s.choice > 5)
-                continue; // not a slot the window writes
-            largest = std::max(largest, s.question);
-            attempts.last().right += s.right;
-            attempts.last().answers.append(s);
-        }
+        Gathered& gathered = byTest[lesson.nUroka];
+        QList<Attempt> attempts = std::move(gathered.attempts);
+        const int largest = std::max(t.pool, gathered.largest);
         QStringList lines;
         t.keyFound = KeyLines(db, lesson.path, t.pool, keyRoot, &lines);
         t.attempts = int(attempts.size());

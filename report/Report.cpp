@@ -8,6 +8,7 @@
 #include "data/DateText.h"
 #include "data/RtfText.h"
 #include "data/Schema.h"
+#include "data/Session.h"
 #include "data/Statement.h"
 #include "report/ReportHtml.h"
 #include "command/StoreFile.h"
@@ -20,8 +21,16 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <QThread>
+
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -213,9 +222,10 @@ Aggregates ReadAggregates(const QSqlDatabase& db, const ReportOptions& o, const 
     perDay(InGroup, {g.kod});
     perDay(QStringLiteral(" AND j.otmetka IS NULL AND j.data IS NOT NULL"));
     AddPeriod(perDay, QStringLiteral("j.data"), o);
-    perDay(QStringLiteral(" AND j.nn_uroka IN (SELECT n_uroka FROM urok WHERE wid <> 8"));
+    // A lookup per row by the lesson index: an IN list would first gather every lesson.
+    perDay(QStringLiteral(" AND EXISTS (SELECT 1 FROM urok u WHERE u.n_uroka = j.nn_uroka AND u.wid <> 8"));
     if (!o.disciplines.isEmpty())
-        perDay(QStringLiteral(" AND kod_disz IN (%1)").arg(Placeholders(o.disciplines.size())), Values(o.disciplines));
+        perDay(QStringLiteral(" AND u.kod_disz IN (%1)").arg(Placeholders(o.disciplines.size())), Values(o.disciplines));
     perDay(QStringLiteral(") GROUP BY j.data"));
     QSqlQuery d = Run(db, perDay);
     while (d.next())
@@ -345,6 +355,57 @@ QList<ReportQuestion> ReadQuestions(const QSqlDatabase& db, const ReportOptions&
     return out;
 }
 
+// A whole school's groups are read on one connection per core: each group's statements
+// are cheap, but there are hundreds of groups. Only a workstation store's file can be
+// opened again here; false when the groups are read on `db` instead.
+bool ReadGroupsInParallel(const QSqlDatabase& db, qsizetype groups,
+                          const std::function<void(const QSqlDatabase&, qsizetype)>& compute)
+{
+    constexpr qsizetype kGroupsPerConnection = 16;
+    const int threads = int(std::min<qsizetype>(QThread::idealThreadCount(), groups / kGroupsPerConnection));
+    if (threads < 2 || db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    static std::atomic<int> serial {0};
+    std::atomic<qsizetype> next {0};
+    std::mutex failed;
+    std::exception_ptr failure;
+    const QString original = db.connectionName();
+    const auto work = [&] {
+        const QString name = QStringLiteral("%1-reader-%2").arg(original).arg(serial.fetch_add(1));
+        try {
+            {
+                QSqlDatabase reader = QSqlDatabase::cloneDatabase(original, name);
+                // Reading only; the clone keeps the store's busy bound.
+                reader.setConnectOptions(reader.connectOptions() + QStringLiteral(";QSQLITE_OPEN_READONLY"));
+                if (!reader.open())
+                    throw EDatabaseError(db::EngineText(reader.lastError()));
+                schema::PrepareForLargeReads(reader);
+                for (qsizetype at = next++; at < groups; at = next++) {
+                    {
+                        const std::lock_guard lock(failed);
+                        if (failure)
+                            break;
+                    }
+                    compute(reader, at);
+                }
+            }
+        } catch (...) {
+            const std::lock_guard lock(failed);
+            if (!failure)
+                failure = std::current_exception();
+        }
+        QSqlDatabase::removeDatabase(name);
+    };
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i)
+        pool.emplace_back(work);
+    for (std::thread& t : pool)
+        t.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return true;
+}
+
 } // namespace
 
 ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, const QString& course)
@@ -357,17 +418,22 @@ ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, c
     r.to = options.to;
     r.made = QDateTime::currentDateTime();
     r.disciplines = DisciplineNames(db, options.disciplines);
-    for (const GroupRow& row : ChosenGroups(db, options.groups)) {
-        ReportGroup g;
+    const QList<GroupRow> rows = ChosenGroups(db, options.groups);
+    r.groups.resize(rows.size());
+    const auto compute = [&](const QSqlDatabase& on, qsizetype at) {
+        const GroupRow& row = rows[at];
+        ReportGroup& g = r.groups[at];
         g.kod = row.kod;
         g.name = row.name;
         g.speciality = row.speciality;
-        ReadStudents(db, g);
-        const Aggregates a = ReadAggregates(db, options, g);
-        ReadLessons(db, options, row, a, g);
+        ReadStudents(on, g);
+        const Aggregates a = ReadAggregates(on, options, g);
+        ReadLessons(on, options, row, a, g);
         Attach(a, g);
-        r.groups.append(std::move(g));
-    }
+    };
+    if (!ReadGroupsInParallel(db, rows.size(), compute))
+        for (qsizetype at = 0; at < rows.size(); ++at)
+            compute(db, at);
     r.questions = ReadQuestions(db, options, r.groups);
     // Each test once, in the order the groups list it.
     QList<ItemAnalysis::Lesson> tests;

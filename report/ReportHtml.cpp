@@ -5,10 +5,14 @@
 
 #include <QBuffer>
 #include <QLocale>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -583,6 +587,25 @@ void Board(QString& h, const ReportData& r)
     h += QStringLiteral("</tbody></table></section>");
 }
 
+QString GroupSection(const ReportData& r, const ReportGroup& g)
+{
+    QString h;
+    h.reserve(512 * 1024);
+    // One group shares the first page with the header instead of leaving it nearly empty.
+    h += QStringLiteral("<section class=\"group%4\" data-group=\"%1\" data-students=\"%2\"><h2>Группа %3</h2>")
+             .arg(g.kod)
+             .arg(g.students.size())
+             .arg(Shown(g.name), r.groups.size() == 1 ? QStringLiteral(" alone") : QString());
+    h += QStringLiteral("<p class=\"note\">Специальность: %1. Студентов: %2.</p>")
+             .arg(Shown(g.speciality), QString::number(g.students.size()));
+    GradesTable(h, g);
+    TestCharts(h, g);
+    VisitsTable(h, g);
+    VisitsPerDay(h, r, g);
+    h += QStringLiteral("</section>");
+    return h;
+}
+
 } // namespace
 
 QByteArray ReportHtml(const ReportData& r)
@@ -623,20 +646,26 @@ void WriteReportHtml(const ReportData& r, QIODevice& out)
     h += QStringLiteral("</dl></header>");
     if (r.groups.size() > 1)
         Summary(h, r);
-    for (const ReportGroup& g : r.groups) {
-        // One group shares the first page with the header instead of leaving it nearly empty.
-        h += QStringLiteral("<section class=\"group%4\" data-group=\"%1\" data-students=\"%2\"><h2>Группа %3</h2>")
-                 .arg(g.kod)
-                 .arg(g.students.size())
-                 .arg(Shown(g.name), r.groups.size() == 1 ? QStringLiteral(" alone") : QString());
-        h += QStringLiteral("<p class=\"note\">Специальность: %1. Студентов: %2.</p>")
-                 .arg(Shown(g.speciality), QString::number(g.students.size()));
-        GradesTable(h, g);
-        TestCharts(h, g);
-        VisitsTable(h, g);
-        VisitsPerDay(h, r, g);
-        h += QStringLiteral("</section>");
-        flush();
+    flush();
+    // The groups' sections are made on every core, a batch at a time, and written in order.
+    const qsizetype batch = std::max(1, QThread::idealThreadCount()) * 4;
+    for (qsizetype first = 0; first < r.groups.size(); first += batch) {
+        const qsizetype count = std::min(batch, r.groups.size() - first);
+        QList<QByteArray> sections(count);
+        std::atomic<qsizetype> next {0};
+        const auto work = [&] {
+            for (qsizetype i = next++; i < count; i = next++)
+                sections[i] = GroupSection(r, r.groups[first + i]).toUtf8();
+        };
+        const int threads = int(std::min<qsizetype>(QThread::idealThreadCount(), count));
+        std::vector<std::thread> pool;
+        for (int t = 1; t < threads; ++t)
+            pool.emplace_back(work);
+        work();
+        for (std::thread& t : pool)
+            t.join();
+        for (const QByteArray& section : sections)
+            out.write(section);
     }
     Analysis(h, r);
     if (r.student)

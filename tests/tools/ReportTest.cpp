@@ -254,6 +254,8 @@ private slots:
     void questionAnalysis();
     void studentAnswers_data();
     void studentAnswers();
+    void schoolEqualsEachGroupAlone_data();
+    void schoolEqualsEachGroupAlone();
 };
 
 void ReportTest::figures_data()
@@ -731,4 +733,66 @@ void ReportTest::studentAnswers()
     }
     QCOMPARE(shown.join(QStringLiteral("; ")), attempts);
     QCOMPARE(text.contains(QStringLiteral("За период студент не выполнял тестов.")), attempts.isEmpty());
+}
+
+namespace {
+
+// The group sections of a page by group code, the one-group mark taken out.
+QMap<QString, QString> GroupSections(const QByteArray& html)
+{
+    static const QRegularExpression section(QStringLiteral("<section class=\"group( alone)?\" data-group=\"(\\d+)\".*?</section>"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    QMap<QString, QString> out;
+    const QString text = QString::fromUtf8(html);
+    for (auto it = section.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QString s = m.captured(0);
+        s.replace(QStringLiteral("class=\"group alone\""), QStringLiteral("class=\"group\""));
+        out.insert(m.captured(2), s);
+    }
+    return out;
+}
+
+} // namespace
+
+void ReportTest::schoolEqualsEachGroupAlone_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("whole journal") << QStringList {};
+    QTest::newRow("period and discipline") << QStringList {"--from", "2026-03-03", "--to", "2026-03-07", "--discipline", "6"};
+}
+
+// A school of many groups is read on several connections at once; each group's section
+// is the same as in the report of that group alone.
+void ReportTest::schoolEqualsEachGroupAlone()
+{
+    QFETCH(QStringList, args);
+    CourseFixture f;
+    QVERIFY(f.isValid());
+    KnownCourse(f);
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ");
+    f.exec(numbers.arg(39) + QStringLiteral("INSERT INTO gruppa (kod_gruppa, gruppa, kod_spec) SELECT 1000 + i, 'Г-' || i, 1 + i % 2 FROM n"));
+    // Three students a group, names repeated across groups; student 4 is also in group
+    // 1000, and student 100 is listed twice there.
+    f.exec(numbers.arg(119) + QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa) SELECT 100 + i, 'Ученик ' || (i % 7), 1000 + i / 3 FROM n"));
+    f.exec(QStringLiteral("INSERT INTO fio_student (kod_student, fio, kod_gruppa) VALUES (4, 'Громов', 1000), (100, 'Ученик 0', 1000)"));
+    // Visits and grades of every lesson, some undated, several on a day, one of a lesson
+    // the course does not have.
+    f.exec(numbers.arg(2999) + QStringLiteral(
+               "INSERT INTO jurnal (kod_student, data, otmetka, nn_uroka) SELECT 100 + i % 121, "
+               "CASE WHEN i % 17 = 0 THEN NULL ELSE date('2026-03-01', '+' || (i % 9) || ' days') END, "
+               "CASE WHEN i % 6 IN (2, 4) THEN i % 7 % 6 END, "
+               "CASE i % 6 WHEN 0 THEN 101 WHEN 1 THEN 102 WHEN 2 THEN 103 WHEN 3 THEN 201 WHEN 4 THEN 202 ELSE 999 END FROM n"));
+    const auto page = [&](const QStringList& extra) {
+        const QString file = tmp_.filePath(QStringLiteral("school.html"));
+        QFile::remove(file);
+        const AdminResult r = RunAdmin(QStringList {QStringLiteral("report"), f.root(), QStringLiteral("--output"), file} + args + extra);
+        return r.code == 0 ? ReadAll(file) : QByteArray("failed: ") + r.err.toUtf8();
+    };
+    const QMap<QString, QString> school = GroupSections(page({}));
+    QCOMPARE(school.size(), 42);
+    for (auto it = school.cbegin(); it != school.cend(); ++it) {
+        const QMap<QString, QString> alone = GroupSections(page({QStringLiteral("--group"), it.key()}));
+        QVERIFY2(alone.value(it.key()) == it.value(), qPrintable(QStringLiteral("group %1 differs").arg(it.key())));
+    }
 }
