@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -33,12 +35,42 @@ QString AttrText(xmlNode* node, const char* name)
     return bytes;
 }
 
+// Converters to UTF-8 by charset, one set per thread: opening and closing one takes the C
+// library's global lock of converters, for every reference of every legacy page. A page
+// may name any charset, so the set is bounded.
+iconv_t ThreadConverter(const QByteArray& charset)
+{
+    struct Converters {
+        QHash<QByteArray, iconv_t> open;
+        void Clear()
+        {
+            for (iconv_t cd : std::as_const(open))
+                if (cd != reinterpret_cast<iconv_t>(-1))
+                    iconv_close(cd);
+            open.clear();
+        }
+        ~Converters() { Clear(); }
+    };
+    thread_local Converters converters;
+    const auto it = converters.open.constFind(charset);
+    if (it != converters.open.cend()) {
+        if (*it != reinterpret_cast<iconv_t>(-1))
+            iconv(*it, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return *it;
+    }
+    if (converters.open.size() >= 16)
+        converters.Clear();
+    const iconv_t cd = iconv_open("UTF-8", charset.constData());
+    converters.open.insert(charset, cd);
+    return cd;
+}
+
 // The bytes of a page in a charset named by iconv; invalid input leaves the bytes as Latin-1.
 QString Decode(const QByteArray& bytes, const QByteArray& charset)
 {
     if (charset.compare("UTF-8", Qt::CaseInsensitive) == 0 || charset.isEmpty())
         return QString::fromUtf8(bytes);
-    iconv_t cd = iconv_open("UTF-8", charset.constData());
+    const iconv_t cd = ThreadConverter(charset);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return QString::fromLatin1(bytes);
     QByteArray in = bytes;
@@ -47,18 +79,18 @@ QString Decode(const QByteArray& bytes, const QByteArray& charset)
     char* op = out.data();
     size_t il = size_t(in.size());
     size_t ol = size_t(out.size());
-    const size_t rc = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (rc == size_t(-1))
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || iconv(cd, nullptr, nullptr, &op, &ol) == size_t(-1))
         return QString::fromLatin1(bytes);
     return QString::fromUtf8(out.constData(), out.size() - qsizetype(ol));
 }
 
 QByteArray Detect(const QByteArray& bytes)
 {
-    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
+    // One detector per thread, reset for each page.
+    thread_local std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
     if (!ud)
         return {};
+    uchardet_reset(ud.get());
     if (uchardet_handle_data(ud.get(), bytes.constData(), size_t(bytes.size())) != 0)
         return {};
     uchardet_data_end(ud.get());

@@ -1,6 +1,6 @@
 // `uchebnik-admin check` on a school-scale course: 50 000 lessons in 1 000 topics, of them
 // 1 000 media files (one sound per topic) and 200 tests of 30 questions, the rest pages naming
-// a shared picture and style sheet, each lesson of a topic of its own kind (the list of a
+// a shared picture and style sheet (half of them UTF-8, half windows-1251 undeclared), each lesson of a topic of its own kind (the list of a
 // topic tells its lessons by their text). "Cached" is a check once the media have been
 // probed; "FirstRun" probes every medium on two threads, as on a two-core workstation.
 // Argument of Cached: threads (1, 2, half and all of the processors).
@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QThread>
 #include <benchmark/benchmark.h>
@@ -71,7 +72,15 @@ struct Course {
 
         QDir().mkpath(root + QStringLiteral("/obshchee"));
         Write(root + QStringLiteral("/obshchee/ris.jpg"), "jpeg");
+        Write(root + QStringLiteral("/obshchee/рисунок.jpg"), "jpeg");
         Write(root + QStringLiteral("/obshchee/stil.css"), "body{}");
+        // Half of the pages are as old courses hold them: windows-1251 without a declaration.
+        const QByteArray utf8Page =
+            "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"../../obshchee/stil.css\"></head>"
+            "<body><h1>Урок</h1><img src=\"../../obshchee/ris.jpg\"><p>Текст урока.</p></body></html>";
+        const QByteArray legacyPage = QStringEncoder("windows-1251").encode(
+            QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"../../obshchee/stil.css\"></head>"
+                           "<body><h1>Урок</h1><img src=\"../../obshchee/рисунок.jpg\"><p>Текст урока.</p></body></html>"));
         const QString wav = root + QStringLiteral("/obshchee/ton.wav");
         if (!Run(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("8000"), wav,
                                          QStringLiteral("synth"), QStringLiteral("0.3"), QStringLiteral("sine"), QStringLiteral("440")}))
@@ -107,9 +116,7 @@ struct Course {
                 Write(root + QLatin1Char('/') + path, sound);
             } else {
                 path = folder + QStringLiteral("/urok%1.htm").arg(nn);
-                Write(root + QLatin1Char('/') + path,
-                      "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"../../obshchee/stil.css\"></head>"
-                      "<body><h1>Урок</h1><img src=\"../../obshchee/ris.jpg\"><p>Текст урока.</p></body></html>");
+                Write(root + QLatin1Char('/') + path, nn % 2 ? legacyPage : utf8Page);
             }
             q.addBindValue(nn);
             q.addBindValue(nn);
