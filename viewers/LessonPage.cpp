@@ -81,8 +81,8 @@ void TLessonPage::showUnshown(const QString& file, TUnshownFile unshown)
 
 bool TLessonPage::loadLegacy(const QString& path)
 {
-    // Read on the GUI thread: a bounded head for the guess, a bounded page to show; a
-    // larger page goes to the engine by its URL.
+    // Read on the GUI thread: a bounded page, for its charset and to show; a larger page
+    // goes to the engine by its URL.
     try {
         const std::optional<QByteArray> bytes = SmallPage(path);
         if (!bytes)
