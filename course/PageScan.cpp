@@ -2,21 +2,24 @@
 
 #include "command/CourseFileText.h"
 #include "core/CourseFile.h"
+#include "core/PageCharset.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QStringDecoder>
 
 #include <iconv.h>
 #include <libxml/HTMLparser.h>
+#include <libxml/dict.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <uchardet/uchardet.h>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -32,12 +35,42 @@ QString AttrText(xmlNode* node, const char* name)
     return bytes;
 }
 
+// Converters to UTF-8 by charset, one set per thread: opening and closing one takes the C
+// library's global lock of converters, for every reference of every legacy page. A page
+// may name any charset, so the set is bounded.
+iconv_t ThreadConverter(const QByteArray& charset)
+{
+    struct Converters {
+        QHash<QByteArray, iconv_t> open;
+        void Clear()
+        {
+            for (iconv_t cd : std::as_const(open))
+                if (cd != reinterpret_cast<iconv_t>(-1))
+                    iconv_close(cd);
+            open.clear();
+        }
+        ~Converters() { Clear(); }
+    };
+    thread_local Converters converters;
+    const auto it = converters.open.constFind(charset);
+    if (it != converters.open.cend()) {
+        if (*it != reinterpret_cast<iconv_t>(-1))
+            iconv(*it, nullptr, nullptr, nullptr, nullptr); // back to the initial state
+        return *it;
+    }
+    if (converters.open.size() >= 16)
+        converters.Clear();
+    const iconv_t cd = iconv_open("UTF-8", charset.constData());
+    converters.open.insert(charset, cd);
+    return cd;
+}
+
 // The bytes of a page in a charset named by iconv; invalid input leaves the bytes as Latin-1.
 QString Decode(const QByteArray& bytes, const QByteArray& charset)
 {
     if (charset.compare("UTF-8", Qt::CaseInsensitive) == 0 || charset.isEmpty())
         return QString::fromUtf8(bytes);
-    iconv_t cd = iconv_open("UTF-8", charset.constData());
+    const iconv_t cd = ThreadConverter(charset);
     if (cd == reinterpret_cast<iconv_t>(-1))
         return QString::fromLatin1(bytes);
     QByteArray in = bytes;
@@ -46,52 +79,18 @@ QString Decode(const QByteArray& bytes, const QByteArray& charset)
     char* op = out.data();
     size_t il = size_t(in.size());
     size_t ol = size_t(out.size());
-    const size_t rc = iconv(cd, &ip, &il, &op, &ol);
-    iconv_close(cd);
-    if (rc == size_t(-1))
+    if (iconv(cd, &ip, &il, &op, &ol) == size_t(-1) || iconv(cd, nullptr, nullptr, &op, &ol) == size_t(-1))
         return QString::fromLatin1(bytes);
     return QString::fromUtf8(out.constData(), out.size() - qsizetype(ol));
 }
 
-QByteArray CharsetOfContentType(const QString& content)
-{
-    const qsizetype at = content.indexOf(QLatin1String("charset"), 0, Qt::CaseInsensitive);
-    if (at < 0)
-        return {};
-    QString rest = content.mid(at + 7).trimmed();
-    if (!rest.startsWith(QLatin1Char('=')))
-        return {};
-    rest = rest.mid(1).trimmed();
-    if (rest.startsWith(QLatin1Char('"')) || rest.startsWith(QLatin1Char('\'')))
-        rest = rest.mid(1);
-    qsizetype end = 0;
-    while (end < rest.size() && (rest[end].isLetterOrNumber() || rest[end] == QLatin1Char('-') || rest[end] == QLatin1Char('_')
-                                 || rest[end] == QLatin1Char(':') || rest[end] == QLatin1Char('.')))
-        ++end;
-    return rest.left(end).toLatin1();
-}
-
-bool IsUtf8(const QByteArray& bytes)
-{
-    QStringDecoder d(QStringDecoder::Utf8);
-    const QString unused = d.decode(bytes);
-    Q_UNUSED(unused);
-    return !d.hasError();
-}
-
-bool IsAscii(const QByteArray& bytes)
-{
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
 QByteArray Detect(const QByteArray& bytes)
 {
-    std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
+    // One detector per thread, reset for each page.
+    thread_local std::unique_ptr<std::remove_pointer_t<uchardet_t>, void (*)(uchardet_t)> ud(uchardet_new(), uchardet_delete);
     if (!ud)
         return {};
+    uchardet_reset(ud.get());
     if (uchardet_handle_data(ud.get(), bytes.constData(), size_t(bytes.size())) != 0)
         return {};
     uchardet_data_end(ud.get());
@@ -103,9 +102,11 @@ QByteArray Detect(const QByteArray& bytes)
 QString RelativeTarget(QString t)
 {
     t = t.trimmed();
-    const qsizetype cut = t.indexOf(QRegularExpression(QStringLiteral("[#?]")));
-    if (cut >= 0)
-        t = t.left(cut);
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (t[i] == QLatin1Char('#') || t[i] == QLatin1Char('?')) {
+            t.truncate(i);
+            break;
+        }
     if (t.isEmpty() || t.startsWith(QLatin1Char('/')) || t.startsWith(QLatin1Char('\\')))
         return QString();
     // A scheme: letters, digits, "+-." before a colon (a drive letter "C:" counts too,
@@ -163,6 +164,24 @@ void Walk(xmlNode* node, const std::function<void(xmlNode*)>& visit)
     }
 }
 
+struct ParserDeleter {
+    void operator()(htmlParserCtxtPtr c) const { htmlFreeParserCtxt(c); }
+};
+
+// One parser per thread, kept from page to page: making a parser and freeing it each take
+// libxml2's global dictionary lock (the dictionary's random seed, its reference count), on
+// which the threads queued page by page. Renewed when its dictionary of names has grown
+// large (pages with many invented tags).
+htmlParserCtxtPtr ThreadParser()
+{
+    thread_local std::unique_ptr<htmlParserCtxt, ParserDeleter> parser;
+    if (parser && parser->dict && xmlDictSize(parser->dict) > 20000)
+        parser.reset();
+    if (!parser)
+        parser.reset(htmlNewParserCtxt());
+    return parser.get();
+}
+
 } // namespace
 
 void InitPageScan()
@@ -193,21 +212,27 @@ PageScan ScanPageBytes(QByteArray bytes)
     PageScan scan;
     scan.read = true;
 
-    // A byte order mark decides; the page is parsed from its UTF-8 form then.
+    // The charset as the page view reads the page; a UTF-16 page is parsed from its UTF-8 form.
+    const pagecharset::Charset charset = pagecharset::OfPage(bytes);
     QByteArray parseCharset = "ISO-8859-1";
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        scan.declared = "UTF-8";
-    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        scan.declared = bytes.startsWith("\xFF\xFE") ? "UTF-16LE" : "UTF-16BE";
-        QStringDecoder d(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    if (charset.source == pagecharset::Source::ByteOrderMark || charset.source == pagecharset::Source::Declared)
+        scan.declared = charset.name;
+    if (charset.source == pagecharset::Source::ByteOrderMark && charset.name != "UTF-8") {
+        QStringDecoder d(charset.name == "UTF-16LE" ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
         bytes = QString(d.decode(bytes.mid(2))).toUtf8();
         parseCharset = "UTF-8";
     }
+    if (charset.source == pagecharset::Source::Legacy) {
+        scan.legacy = true;
+        scan.detected = Detect(bytes);
+    }
 
+    const int options = HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
+                        | HTML_PARSE_IGNORE_ENC;
+    htmlParserCtxtPtr parser = ThreadParser();
     std::unique_ptr<xmlDoc, void (*)(xmlDocPtr)> doc(
-        htmlReadMemory(bytes.constData(), int(bytes.size()), "page.htm", parseCharset.constData(),
-                       HTML_PARSE_RECOVER | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING | HTML_PARSE_NONET
-                           | HTML_PARSE_IGNORE_ENC),
+        parser ? htmlCtxtReadMemory(parser, bytes.constData(), int(bytes.size()), "page.htm", parseCharset.constData(), options)
+               : htmlReadMemory(bytes.constData(), int(bytes.size()), "page.htm", parseCharset.constData(), options),
         xmlFreeDoc);
 
     struct Raw {
@@ -215,17 +240,9 @@ PageScan ScanPageBytes(QByteArray bytes)
         QString value; // one code point per byte when parsed as Latin-1
     };
     QList<Raw> raws;
-    QByteArray metaCharset;
     if (doc) {
         Walk(xmlDocGetRootElement(doc.get()), [&](xmlNode* n) {
             const char* name = reinterpret_cast<const char*>(n->name);
-            if (qstricmp(name, "meta") == 0 && metaCharset.isEmpty()) {
-                const QString charset = AttrText(n, "charset").trimmed();
-                if (!charset.isEmpty())
-                    metaCharset = charset.toLatin1();
-                else if (AttrText(n, "http-equiv").trimmed().compare(QLatin1String("content-type"), Qt::CaseInsensitive) == 0)
-                    metaCharset = CharsetOfContentType(AttrText(n, "content"));
-            }
             for (const RefAttr& r : kRefAttrs) {
                 if (qstricmp(name, r.element) != 0)
                     continue;
@@ -240,21 +257,7 @@ PageScan ScanPageBytes(QByteArray bytes)
             }
         });
     }
-    if (scan.declared.isEmpty())
-        scan.declared = metaCharset.toUpper();
-
-    QByteArray readAs = scan.declared;
-    if (parseCharset == "UTF-8")
-        readAs = "UTF-8";
-    else if (readAs.isEmpty()) {
-        if (IsAscii(bytes) || IsUtf8(bytes)) {
-            readAs = "UTF-8";
-        } else {
-            scan.legacy = true;
-            scan.detected = Detect(bytes);
-            readAs = kLegacyCharset;
-        }
-    }
+    const QByteArray readAs = parseCharset == "UTF-8" ? QByteArray("UTF-8") : charset.name;
 
     QSet<QString> seen;
     for (const Raw& r : raws) {

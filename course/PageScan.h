@@ -1,12 +1,15 @@
 #pragma once
 
+#include "core/PageCharset.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
-// What a lesson page holds as the page view will read it: its charset and the local files
-// it names, found with libxml2's HTML parser; the charset of a page that declares none is
-// detected with uchardet. Thread-safe: pages are scanned in parallel.
+// What a lesson page holds as the page view will read it: its charset (decided as the page
+// view decides it, core/PageCharset) and the local files it names, found with libxml2's HTML
+// parser; what an undeclared legacy page really is, uchardet guesses. Thread-safe: pages are
+// scanned in parallel.
 struct PageScan {
     bool read = false;
     QString readError;          // why the file cannot be read (not a regular file, too large, ...)
@@ -39,4 +42,4 @@ PageScan ScanPage(const QString& localPath);
 PageScan ScanPageBytes(QByteArray bytes);
 
 // The charset the page view reads an undeclared page with that is not UTF-8.
-inline constexpr const char* kLegacyCharset = "WINDOWS-1251";
+inline constexpr const char* kLegacyCharset = pagecharset::kLegacy;

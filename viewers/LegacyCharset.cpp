@@ -1,34 +1,38 @@
 #include "viewers/LegacyCharset.h"
 
+#include "core/PageCharset.h"
+
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QStringDecoder>
 
 namespace pages {
+
+namespace {
+
+// The engine always finds a declaration in the first 1024 bytes; further on it may read
+// the page with its default instead.
+constexpr qsizetype kEngineLooksAt = 1024;
+
+} // namespace
 
 QByteArray LegacyCharset(const QString& path, const QByteArray& bytes)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix != QLatin1String("htm") && suffix != QLatin1String("html"))
         return {};
-    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+    const pagecharset::Charset c = pagecharset::OfPage(bytes);
+    switch (c.source) {
+    case pagecharset::Source::ByteOrderMark:
+    case pagecharset::Source::Ascii:
         return {};
-    // A declared charset wins, as the engine reads it (it looks at the head of the page).
-    static const QRegularExpression declared(QStringLiteral("<meta[^>]*charset"), QRegularExpression::CaseInsensitiveOption);
-    if (declared.match(QString::fromLatin1(bytes.left(4096))).hasMatch())
-        return {};
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return {};
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(bytes);
-    Q_UNUSED(text);
-    return utf8.hasError() ? QByteArray("windows-1251") : QByteArray("utf-8");
+    case pagecharset::Source::Declared:
+        if (c.declarationEnd <= kEngineLooksAt)
+            return {};
+        break;
+    case pagecharset::Source::Utf8:
+    case pagecharset::Source::Legacy:
+        break;
+    }
+    return c.name.toLower();
 }
 
 } // namespace pages

@@ -8,6 +8,23 @@
 #include <QUrl>
 #include <QWebEngineLoadingInfo>
 
+#include <optional>
+
+namespace {
+
+// A page small enough to be handed over, read whole, so that its charset is decided on all
+// of its bytes as the course check decides it; nothing for a larger page.
+std::optional<QByteArray> SmallPage(const QString& path)
+{
+    const QString what = QStringLiteral("the page");
+    const coursefile::Contents head = coursefile::Head(path, TLessonPage::CharsetGuessBytes, what);
+    if (head.size > TLessonPage::MaxLegacyBytes)
+        return std::nullopt;
+    return head.bytes.size() == head.size ? head.bytes : coursefile::Read(path, TLessonPage::MaxLegacyBytes, what).bytes;
+}
+
+} // namespace
+
 TLessonPage::TLessonPage(QObject* parent) : QWebEnginePage(parent)
 {
     connect(this, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
@@ -64,20 +81,17 @@ void TLessonPage::showUnshown(const QString& file, TUnshownFile unshown)
 
 bool TLessonPage::loadLegacy(const QString& path)
 {
-    // Read on the GUI thread: a bounded head for the guess, a bounded page to show; a
-    // larger page goes to the engine by its URL.
+    // Read on the GUI thread: a bounded page, for its charset and to show; a larger page
+    // goes to the engine by its URL.
     try {
-        const QString what = QStringLiteral("the page");
-        const coursefile::Contents head = coursefile::Head(path, CharsetGuessBytes, what);
-        if (head.size > MaxLegacyBytes)
+        const std::optional<QByteArray> bytes = SmallPage(path);
+        if (!bytes)
             return false;
-        const QByteArray charset = pages::LegacyCharset(path, head.bytes);
+        const QByteArray charset = pages::LegacyCharset(path, *bytes);
         if (charset.isEmpty())
             return false;
-        const QByteArray bytes =
-            head.bytes.size() == head.size ? head.bytes : coursefile::Read(path, MaxLegacyBytes, what).bytes;
         // The file's own URL stays the document's, so its pictures and links resolve as usual.
-        setContent(bytes, QByteArray("text/html;charset=") + charset, QUrl::fromLocalFile(path));
+        setContent(*bytes, QByteArray("text/html;charset=") + charset, QUrl::fromLocalFile(path));
         return true;
     } catch (const ECourseFileError&) {
         return false; // changed since it was looked at: the engine and the guard decide
@@ -129,8 +143,8 @@ bool TLessonPage::acceptNavigationRequest(const QUrl& url, NavigationType type, 
     if (type != NavigationTypeRedirect && !url.hasFragment()) {
         bool legacy = false;
         try {
-            const coursefile::Contents head = coursefile::Head(allowed, CharsetGuessBytes, QStringLiteral("the page"));
-            legacy = head.size <= MaxLegacyBytes && !pages::LegacyCharset(allowed, head.bytes).isEmpty();
+            const std::optional<QByteArray> bytes = SmallPage(allowed);
+            legacy = bytes && !pages::LegacyCharset(allowed, *bytes).isEmpty();
         } catch (const ECourseFileError&) {
         }
         if (legacy || allowed != path) {

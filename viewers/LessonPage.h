@@ -21,7 +21,7 @@ public:
     // Pages up to this size are handed over with their charset named (the engine takes
     // such content as a data URL of at most 2 MB, and each byte may take three).
     static constexpr qint64 MaxLegacyBytes = 600 * 1024;
-    // The most of a page read to guess its charset.
+    // The first read of a page: most pages are smaller.
     static constexpr qint64 CharsetGuessBytes = 64 * 1024;
 
     // The program's page for a file that cannot be shown.

@@ -1,6 +1,9 @@
 // The page view: the engine starts only after the first window is on screen, yet every
 // view exists before its window shows; lesson paths are mapped to local files; legacy
 // windows-1251 pages and JPEG pictures show.
+#include "course/CourseCheck.h"
+#include "course/MediaProbe.h"
+#include "course/PageScan.h"
 #include "frame/Startup.h"
 #include "tests/support/FifoRelease.h"
 #include "tests/viewers/Wait.h"
@@ -11,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -300,6 +304,9 @@ private slots:
         QTest::newRow("html suffix, capitals") << "A.HTML" << ru << QByteArray("windows-1251");
         QTest::newRow("utf-8") << "a.htm" << QStringLiteral("<p>Урок</p>").toUtf8() << QByteArray("utf-8");
         QTest::newRow("declared") << "a.htm" << QByteArray("<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=koi8-r\">") + ru << QByteArray();
+        QTest::newRow("declared after the head") << "a.htm" << QByteArray(2000, ' ') + "<meta charset=koi8-r>" + ru << QByteArray("koi8-r");
+        QTest::newRow("declared in a comment only") << "a.htm" << "<!-- <meta charset=koi8-r> -->" + ru << QByteArray("windows-1251");
+        QTest::newRow("declared in a script only") << "a.htm" << "<script>s = '<meta charset=koi8-r>'</script>" + ru << QByteArray("windows-1251");
         QTest::newRow("byte order mark") << "a.htm" << QByteArray("\xEF\xBB\xBF") + QStringLiteral("Урок").toUtf8() << QByteArray();
         QTest::newRow("ascii") << "a.htm" << QByteArray("<p>lesson</p>") << QByteArray();
         QTest::newRow("not a page") << "a.txt" << ru << QByteArray();
@@ -310,6 +317,62 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, charset);
         QCOMPARE(pages::LegacyCharset(name, bytes), charset);
+    }
+
+    // The check and the page view read a page's bytes alike: the text the student sees and
+    // the picture's name the check looks for come from one charset.
+    void checkAndViewDecodeAlike_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");    // as the student reads it
+        QTest::addColumn<QString>("picture"); // the name the page asks for
+        QTest::addColumn<QStringList>("codes");
+        const QString page = QStringLiteral("<html><head>%1</head><body><p>%2</p><img src=\"рисунок.jpg\"></body></html>");
+        auto in = [](const char* charset, const QString& text) { return QByteArray(QStringEncoder(charset).encode(text)); };
+        const QByteArray koi8 = in("KOI8-R", page.arg(QString(), Greeting));
+        auto as1251 = [](const QByteArray& b) { return QString(QStringDecoder("windows-1251").decode(b)); };
+        const QString seen = as1251(in("KOI8-R", Greeting)), seenPicture = as1251(in("KOI8-R", QStringLiteral("рисунок.jpg")));
+        QTest::newRow("windows-1251, undeclared") << in("windows-1251", page.arg(QString(), Greeting)) << Greeting
+                                                  << QStringLiteral("рисунок.jpg") << QStringList();
+        QTest::newRow("KOI8-R, undeclared: read as windows-1251, and the check says so")
+            << koi8 << seen << seenPicture << QStringList{QStringLiteral("page-encoding"), QStringLiteral("page-reference-missing")};
+        const QString late = QStringLiteral("<style>%1</style><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">")
+                                 .arg(QStringLiteral("p { margin: 0 }\n").repeated(300));
+        QTest::newRow("KOI8-R, declared after 4 KiB") << in("KOI8-R", page.arg(late, Greeting)) << Greeting
+                                                      << QStringLiteral("рисунок.jpg") << QStringList();
+        QTest::newRow("UTF-8, declared") << page.arg(QStringLiteral("<meta charset=\"utf-8\">"), Greeting).toUtf8() << Greeting
+                                         << QStringLiteral("рисунок.jpg") << QStringList();
+        QTest::newRow("UTF-8, undeclared") << page.arg(QString(), Greeting).toUtf8() << Greeting << QStringLiteral("рисунок.jpg")
+                                           << QStringList();
+        QTest::newRow("byte order mark over a windows-1251 declaration")
+            << "\xEF\xBB\xBF" + page.arg(QStringLiteral("<meta charset=\"windows-1251\">"), Greeting).toUtf8() << Greeting
+            << QStringLiteral("рисунок.jpg") << QStringList();
+    }
+    void checkAndViewDecodeAlike()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QFETCH(QString, picture);
+        QFETCH(QStringList, codes);
+        const QString file = real(QStringLiteral("Charsets/%1.htm").arg(QTest::currentDataTag()).replace(QLatin1Char(':'), QLatin1Char(';')));
+        QVERIFY(writeFile(file, bytes));
+        QVERIFY(writeFile(real("Charsets/рисунок.jpg"), "jpeg"));
+
+        const PageScan scan = ScanPage(file);
+        QCOMPARE(scan.references.size(), 1);
+        QCOMPARE(scan.references[0].target, picture);
+        MediaProbe probe{QString()};
+        QStringList found;
+        for (const CheckProblem& p : CourseCheck::CheckFile(file, 1, QVariant(), probe))
+            found << p.code;
+        QCOMPARE(found, codes);
+
+        QWidget holder;
+        auto* b = new TWebBrowser(&holder);
+        b->Navigate(coursePath(file));
+        QVERIFY(waitShown(b, QUrl::fromLocalFile(file)));
+        QCOMPARE(js(b->View(), "document.body.innerText").toString().trimmed(), text);
+        QCOMPARE(js(b->View(), "decodeURIComponent(document.images[0].src.split('/').pop())").toString(), picture);
     }
 
     void pageWithItsPicture()
