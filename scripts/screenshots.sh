@@ -49,6 +49,10 @@ xsession_start || die "no X display with openbox"
 
 fail() {
   echo "screenshots: $*" >&2
+  echo "--- the windows shown:" >&2
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "\"$(xdotool getwindowname "$w" 2>/dev/null)\"" >&2
+  done
   if [ -s "$WORK/app.log" ]; then echo "--- the program's output:" >&2; tail -20 "$WORK/app.log" >&2; fi
   exit 1
 }
@@ -116,7 +120,8 @@ shoot() {
   settle "$id" "$@"
   size=$(identify -format '%wx%h' "$SHOT")
   [ "${size%x*}" -ge 300 ] && [ "${size#*x}" -ge 200 ] || fail "the $NAME picture is only $size"
-  optipng -quiet -o2 -strip all -clobber -out "$OUT/$NAME.png" "$SHOT" || fail "optipng failed on $NAME"
+  rm -f "$OUT/$NAME.png"
+  optipng -quiet -o2 -strip all -out "$OUT/$NAME.png" "$SHOT" || fail "optipng failed on $NAME"
   echo "saved $OUT/$NAME.png ($size, $(($(stat -c %s "$OUT/$NAME.png") / 1024)) KiB)"
 }
 maximised() {
@@ -169,7 +174,12 @@ done
 xdotool windowactivate --sync "$COURSE"
 xdotool mousemove --window "$COURSE" 30 9 click 1
 JOURNAL=$(window "^    Студент  -    " "journal window") || exit 1
-shoot journal "$JOURNAL"
+# Its last rows, where the grades of the first discipline's test stand: the navigator's last
+# button, at the right end of the bottom strip.
+NAME=journal settle "$JOURNAL"
+cp "$SHOT" "$WORK/first.png"
+xdotool mousemove --window "$JOURNAL" $((CW * 7 / 8)) $((CH - 12)) click 1 mousemove 1279 1023
+shoot journal "$JOURNAL" 0 0 "$WORK/first.png"
 
 # The test of the topic, its first three questions answered; its page lies between the
 # strip of question numbers and the answer panel.
