@@ -165,7 +165,9 @@ key Cyrillic_es
 REFERENCE=$(window "^   Справочный  материал$" "reference window") || exit 1
 shoot reference "$REFERENCE"
 
-# The journal, from the course window's menu, once the reference window is closed.
+# The journal, from the course window's menu, once the reference window is closed (openbox
+# closes the active window on Alt+F4).
+xdotool windowactivate --sync "$REFERENCE"
 key alt+F4
 for _ in $(seq $((WAIT * 10))); do
   xdotool search --onlyvisible --name "Справочный" >/dev/null || break
