@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 # Extra cmake arguments of $(BUILD); make test adds warnings as errors.
 CMAKE_ARGS ?=
 
-.PHONY: run test package deps configure build clang-build clean fuzz translations
+.PHONY: run test package deps configure build clang-build clean fuzz translations screenshots
 FUZZ_BUILD ?= build-fuzz
 # Seconds each fuzz target runs (all run at once).
 FUZZ_SECONDS ?= 120
@@ -32,6 +32,10 @@ run: configure
 test: CMAKE_ARGS += -DUCHEBNIK_WERROR=ON
 test: build clang-build
 	@scripts/test.sh $(BUILD)
+
+# The README's pictures of the windows (docs/*.png), from the real program on the demo course.
+screenshots: build
+	@scripts/screenshots.sh $(BUILD) docs
 
 # Unoptimised, without debug information and hardening (fortify needs the optimiser): it
 # only has to compile and link.

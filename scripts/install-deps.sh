@@ -9,7 +9,7 @@ PKGS=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   fonts-dejavu-core xvfb xauth xdotool x11-utils x11-xkb-utils xkb-data openbox
   dbus-daemon at-spi2-core python3-pyatspi
-  ffmpeg sox imagemagick
+  ffmpeg sox imagemagick optipng
   postgresql postgresql-client
   libuchardet-dev libxml2-dev libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev gstreamer1.0-tools
   qt6-l10n-tools qt6-tools-dev qt6-tools-dev-tools

@@ -1,7 +1,9 @@
 #include "tests/support/WmSession.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -96,6 +99,56 @@ QStringList propertyValues(const QString& out)
 QStringList property(const QStringList& where, const QString& name)
 {
     return propertyValues(run(QStringLiteral("xprop"), where + QStringList{name}));
+}
+
+xcb_atom_t atom(xcb_connection_t* c, const char* name)
+{
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, qstrlen(name), name), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
+    free(r);
+    return a;
+}
+
+// Asks the window manager for the frame extents of a window of our own that is never mapped:
+// it answers by setting them once it has handled every event that came before the request.
+bool windowManagerAnswers()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_atom_t request = atom(c, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
+    const xcb_window_t probe = xcb_generate_id(c);
+    const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      screen->root_visual, XCB_CW_EVENT_MASK, &mask);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = probe;
+    message.type = request;
+    xcb_send_event(c, 0, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+    bool answered = false;
+    pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(StartTimeoutMs);
+    while (!answered && std::chrono::steady_clock::now() < deadline) {
+        while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+            if ((e->response_type & 0x7f) == XCB_PROPERTY_NOTIFY &&
+                reinterpret_cast<xcb_property_notify_event_t*>(e)->atom == extents)
+                answered = true;
+            free(e);
+        }
+        if (!answered && (xcb_connection_has_error(c) || ::poll(&pfd, 1, 50) < 0))
+            break;
+    }
+    xcb_destroy_window(c, probe);
+    xcb_disconnect(c);
+    return answered;
 }
 
 } // namespace
@@ -224,4 +277,18 @@ quint64 WmSession::activeWindow()
 {
     const QStringList v = property({QStringLiteral("-root")}, QStringLiteral("_NET_ACTIVE_WINDOW"));
     return v.isEmpty() ? 0 : v.first().toULongLong(nullptr, 16);
+}
+
+bool WmSession::settle()
+{
+    for (int round = 0; round < 2; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QGuiApplication::sync();
+        if (!windowManagerAnswers())
+            return false;
+        QGuiApplication::sync();
+        QCoreApplication::processEvents();
+    }
+    return true;
 }

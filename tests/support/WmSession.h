@@ -30,6 +30,11 @@ public:
     static QList<quint64> stacking();
     // _NET_ACTIVE_WINDOW (0 when none).
     static quint64 activeWindow();
+    // Returns once the program and the window manager have both handled all that is under
+    // way: the program's events are drained and its requests flushed, then the window
+    // manager answers a request sent after them, twice over, so that what each side did in
+    // answer to the other is done too. False when the window manager did not answer.
+    static bool settle();
 
 private:
     void start();

@@ -40,10 +40,10 @@ xsession_stop() {
 }
 
 # Prints the id of the first visible window whose name matches the regular expression,
-# waiting up to 15 s.
+# waiting up to the given seconds (15 unless told).
 xsession_wait_window() {
   local id
-  for _ in $(seq 150); do
+  for _ in $(seq $((${2:-15} * 10))); do
     id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.1

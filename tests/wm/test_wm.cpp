@@ -61,7 +61,7 @@ void userActivates(QWidget* w)
 {
     xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(idOf(w))});
     QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 5000));
-    QTest::qWait(100);
+    QVERIFY(WmSession::settle());
 }
 
 // What the window manager showed of one real box before the test closed it.
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(h->created());
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
         QVERIFY(QTest::qWaitFor([] { return WmSession::activeWindow() == idOf(Form1); }, 5000));
-        QTest::qWait(100);
+        QVERIFY(WmSession::settle());
     }
 
     void cleanup()
@@ -269,8 +269,9 @@ private slots:
         QVERIFY(seen.shown);
         QVERIFY(tes->Panel2->isHidden());
         QVERIFY2(QTest::qWaitFor([] { return inFront(tes); }, 3000), qPrintable(describe(seen, tes)));
-        QTest::qWait(300);
-        QVERIFY(inFront(tes));
+        // Nothing still under way takes the front from it.
+        QVERIFY(WmSession::settle());
+        QVERIFY2(inFront(tes), qPrintable(describe(seen, tes)));
     }
 
     // The reference window's frame stands at 20, 20 on every activation, the first included.
@@ -283,8 +284,9 @@ private slots:
             return QStringLiteral("frame at %1,%2").arg(p.x()).arg(p.y());
         };
         QVERIFY2(QTest::qWaitFor(frameAt20, 3000), qPrintable(where()));
-        QTest::qWait(300);
-        QVERIFY(frameAt20());
+        // Nothing still under way moves it.
+        QVERIFY(WmSession::settle());
+        QVERIFY2(frameAt20(), qPrintable(where()));
 
         // Moved by the student, left for the course window and come back to.
         xdotool({QStringLiteral("windowmove"), QString::number(idOf(Form3)), QStringLiteral("300"), QStringLiteral("200")});
