@@ -1,19 +1,22 @@
 #include "data/ServerCall.h"
 
 #include "data/Engine.h"
+#include "data/Libpq.h"
 #include "data/Session.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QSet>
 #include <QSqlDriver>
 #include <QVariant>
 #include <atomic>
 #include <condition_variable>
-#include <libpq-fe.h>
 #include <mutex>
 #include <poll.h>
+#include <memory>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace db {
@@ -103,8 +106,8 @@ bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlin
         if (!dropped && deadlineMs > 0 && clock.elapsed() >= deadlineMs) {
             // A stopped backend keeps the socket open and acknowledged: only we can end the
             // wait. Shutting the socket down makes libpq's wait return with an error.
-            if (PGconn* c = Handle(db); c && PQsocket(c) >= 0)
-                ::shutdown(PQsocket(c), SHUT_RDWR);
+            if (PGconn* c = Handle(db); c && pq::Lib().socket(c) >= 0)
+                ::shutdown(pq::Lib().socket(c), SHUT_RDWR);
             dropped = true;
             Expired().insert(db.connectionName());
         }
@@ -121,20 +124,188 @@ bool Alive(const QSqlDatabase& db)
     if (EngineOf(db) != Engine::Server)
         return true;
     PGconn* c = Handle(db);
-    if (!c || PQstatus(c) != CONNECTION_OK || PQsocket(c) < 0)
+    if (!c)
+        return false;
+    const pq::Api& lib = pq::Lib();
+    if (lib.status(c) != CONNECTION_OK || lib.socket(c) < 0)
         return false;
     // A server that ended the session sent its last words and closed: reading finds the
     // words first and the end of input on the next read.
     for (int i = 0; i < 4; ++i) {
-        pollfd p{PQsocket(c), POLLIN, 0};
+        pollfd p{lib.socket(c), POLLIN, 0};
         if (::poll(&p, 1, 0) <= 0)
             break;
-        if (!PQconsumeInput(c) || PQstatus(c) != CONNECTION_OK)
+        if (!lib.consumeInput(c) || lib.status(c) != CONNECTION_OK)
             return false;
         if (p.revents & (POLLHUP | POLLERR))
             return false;
     }
-    return PQstatus(c) == CONNECTION_OK;
+    return lib.status(c) == CONNECTION_OK;
+}
+
+namespace {
+
+// What a watch thread shares with the program; the thread owns its second connection.
+struct WatchState {
+    std::mutex m;
+    std::condition_variable cv;
+    bool stop = false;
+    std::atomic<bool> dropped{false};
+};
+
+// One watched tool connection. A watch still running when the process ends is let go.
+struct Watcher {
+    std::shared_ptr<WatchState> state = std::make_shared<WatchState>();
+    std::thread thread;
+    void End()
+    {
+        {
+            std::lock_guard<std::mutex> lock(state->m);
+            state->stop = true;
+        }
+        state->cv.notify_all();
+    }
+    ~Watcher()
+    {
+        if (thread.joinable()) {
+            End();
+            thread.detach();
+        }
+    }
+};
+
+QHash<QString, std::shared_ptr<Watcher>>& Watchers()
+{
+    static QHash<QString, std::shared_ptr<Watcher>> watchers;
+    return watchers;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket of `c` is ready for `events` or `until` passes.
+bool WaitSocket(const pq::Api& lib, PGconn* c, short events, Clock::time_point until)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0)
+        return false;
+    pollfd p{lib.socket(c), events, 0};
+    return ::poll(&p, 1, int(left)) > 0;
+}
+
+enum class Answer { Working, Gone, Silent };
+
+// Asks the server what session `pid` does; the whole exchange, connect included, ends by
+// `until`. `side` is kept open between questions and dropped when it breaks.
+Answer Ask(const pq::Api& lib, PGconn*& side, const QByteArray& conninfo, int pid, Clock::time_point until)
+{
+    if (side && lib.status(side) != CONNECTION_OK) {
+        lib.finish(side);
+        side = nullptr;
+    }
+    if (!side) {
+        side = lib.connectStart(conninfo.constData());
+        if (!side)
+            return Answer::Working; // out of memory here: no verdict on the server
+        PostgresPollingStatusType st = PGRES_POLLING_WRITING;
+        while (st != PGRES_POLLING_OK && st != PGRES_POLLING_FAILED) {
+            if (lib.socket(side) >= 0
+                && !WaitSocket(lib, side, st == PGRES_POLLING_READING ? POLLIN : POLLOUT, until))
+                return Answer::Silent;
+            st = lib.connectPoll(side);
+        }
+        if (st == PGRES_POLLING_FAILED) {
+            // A refusal (too many clients, a login rule) is an answer: the server lives.
+            lib.finish(side);
+            side = nullptr;
+            return Answer::Working;
+        }
+    }
+    const QByteArray sql = "select 1 from pg_stat_activity where pid = " + QByteArray::number(pid);
+    if (!lib.sendQuery(side, sql.constData()))
+        return Answer::Working;
+    bool found = false;
+    for (;;) {
+        while (lib.isBusy(side)) {
+            if (!WaitSocket(lib, side, POLLIN, until))
+                return Answer::Silent;
+            if (!lib.consumeInput(side))
+                return Answer::Working;
+        }
+        PGresult* r = lib.getResult(side);
+        if (!r)
+            break;
+        found = found || (lib.resultStatus(r) == PGRES_TUPLES_OK && lib.ntuples(r) > 0);
+        lib.clear(r);
+    }
+    return found ? Answer::Working : Answer::Gone;
+}
+
+} // namespace
+
+void Watch(const QSqlDatabase& db, const QString& conninfo)
+{
+    StopWatch(db.connectionName());
+    PGconn* c = Handle(db);
+    if (!c)
+        return;
+    const pq::Api& lib = pq::Lib();
+    const int fd = lib.socket(c);
+    const int pid = lib.backendPID(c);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        return;
+    auto watcher = std::make_shared<Watcher>();
+    const QByteArray info = conninfo.toUtf8();
+    const ino_t inode = st.st_ino;
+    watcher->thread = std::thread([w = watcher->state, info, fd, pid, inode, &lib] {
+        PGconn* side = nullptr;
+        std::unique_lock<std::mutex> lock(w->m);
+        while (!w->cv.wait_for(lock, std::chrono::milliseconds(WatchIntervalMs), [&] { return w->stop; })) {
+            lock.unlock();
+            const Answer a = Ask(lib, side, info, pid, Clock::now() + std::chrono::milliseconds(WatchAnswerMs));
+            lock.lock();
+            if (w->stop)
+                break;
+            if (a == Answer::Working)
+                continue;
+            // The socket is still the connection's own (the watch ends before it closes).
+            struct stat now {};
+            if (::fstat(fd, &now) == 0 && now.st_ino == inode) {
+                w->dropped = a == Answer::Silent;
+                ::shutdown(fd, SHUT_RDWR);
+            }
+            break;
+        }
+        lock.unlock();
+        if (side)
+            lib.finish(side);
+    });
+    Watchers().insert(db.connectionName(), watcher);
+}
+
+void StopWatch(const QString& connectionName)
+{
+    const auto w = Watchers().take(connectionName);
+    if (!w)
+        return;
+    w->End();
+    w->thread.join();
+    if (w->state->dropped)
+        Expired().insert(connectionName);
+}
+
+bool DroppedSilent(const QString& connectionName)
+{
+    const auto w = Watchers().value(connectionName);
+    return (w && w->state->dropped) || Expired().contains(connectionName);
+}
+
+QString SilentText(const QSqlDriver* driver)
+{
+    for (auto it = Watchers().cbegin(); it != Watchers().cend(); ++it)
+        if (it.value()->state->dropped && QSqlDatabase::database(it.key(), false).driver() == driver)
+            return NotAnsweringText(ServerShown(QSqlDatabase::database(it.key(), false)));
+    return QString();
 }
 
 QString NotAnsweringText(const QString& where)
