@@ -165,6 +165,14 @@ private slots:
             QVERIFY(!fatal[0].contains(QLatin1String("Tajna")));
         }
         db::CloseAll();
+        // The command the box names mends what it found missing.
+        if (text.contains(QLatin1String("upgrade --server"))) {
+            QCOMPARE(RunAdmin({QStringLiteral("upgrade"), QStringLiteral("--server"), server}).code, 0);
+            TextbookHarness h;
+            QVERIFY(h.created());
+            QVERIFY(h.boxes().texts(RecordingMessageBoxes::Kind::Fatal).isEmpty());
+        }
+        db::CloseAll();
         qunsetenv("UCHEBNIK_ALIASES");
     }
 
