@@ -46,6 +46,62 @@ PGconn* Handle(const QSqlDatabase& db)
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// The thread that runs server statements while the caller waits, made on first use and
+// kept: a thread made for each statement cost more client time than the statement.
+class StatementThread {
+public:
+    ~StatementThread()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_all();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    // Hands `job` to the thread; false while it runs another.
+    bool Start(const std::function<void()>& job)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (job_ || stop_)
+            return false;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { Loop(); });
+        job_ = job;
+        cv_.notify_all();
+        return true;
+    }
+
+private:
+    void Loop()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || job_; });
+            if (!job_)
+                return;
+            const std::function<void()> job = job_;
+            lock.unlock();
+            job();
+            lock.lock();
+            job_ = nullptr;
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::function<void()> job_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+StatementThread& Statements()
+{
+    static StatementThread thread;
+    return thread;
+}
+
 } // namespace
 
 void SetWaitPump(std::function<void()> pump)
@@ -76,7 +132,7 @@ bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlin
         bool result = false;
     };
     auto shared = std::make_shared<Shared>();
-    std::thread helper([shared, &work] {
+    const std::function<void()> job = [shared, &work] {
         bool r = false;
         try {
             r = work();
@@ -87,7 +143,11 @@ bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlin
         shared->result = r;
         shared->done = true;
         shared->cv.notify_all();
-    });
+    };
+    // A call made while another waits (none is expected) gets a thread of its own.
+    std::thread helper;
+    if (!Statements().Start(job))
+        helper = std::thread(job);
     QElapsedTimer clock;
     clock.start();
     bool signalled = false, dropped = false;
@@ -115,7 +175,8 @@ bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlin
     }
     const bool result = shared->result;
     lock.unlock();
-    helper.join();
+    if (helper.joinable())
+        helper.join();
     return result;
 }
 
