@@ -26,11 +26,6 @@ bool Resolve(void* handle, const char* name, F& into)
 
 } // namespace
 
-bool Loaded()
-{
-    return loaded.load();
-}
-
 const Api& Lib()
 {
     static Api api{};

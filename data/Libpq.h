@@ -28,6 +28,4 @@ struct Api {
 // The library's functions; raises EDatabaseError saying which package to install when the
 // library (or one of these functions) is missing. Loaded once per process.
 const Api& Lib();
-// True once Lib() has loaded the library (nothing is loaded by asking).
-bool Loaded();
 } // namespace pq

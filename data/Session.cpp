@@ -657,6 +657,10 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
     const ServerAddress address = ParseServer(conninfo, source);
     Release(connectionName);
     Shown().insert(connectionName, address.Shown());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw EDatabaseError(QCoreApplication::translate("Session",
+                                                         "The course is on a server, but the PostgreSQL driver of Qt is "
+                                                         "not installed. Install the package libqt6sql6-psql"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!OpenedNames().contains(connectionName))
         OpenedNames() << connectionName;

@@ -2681,6 +2681,10 @@ needs no network and no script and prints on A4.
         <source>Missing: %1</source>
         <translation>Не хватает: %1</translation>
     </message>
+    <message>
+        <source>The course is on a server, but the PostgreSQL driver of Qt is not installed. Install the package libqt6sql6-psql</source>
+        <translation>Курс находится на сервере, но драйвер PostgreSQL для Qt не установлен. Установите пакет libqt6sql6-psql</translation>
+    </message>
 </context>
 <context>
     <name>StoreFile</name>
