@@ -257,14 +257,16 @@ QString ServerSchemaSql()
     for (const char* f : kDefinerFunctions)
         want("f", QLatin1String(f), QString());
     want("f", QStringLiteral("uchebnik_key_folder(text)"), QString());
+    // Names compared as the catalogue's own type, so that its indexes find them.
     return QStringLiteral(
                "select w.kind, w.rel, w.col from (values %1) as w(n, kind, rel, col) "
-               "left join pg_class c on c.relname = w.rel and c.relkind in ('r', 'p', 'v', 'm', 'f') "
+               "left join pg_class c on c.relname = w.rel::name and c.relkind in ('r', 'p', 'v', 'm', 'f') "
                "and c.relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
+               "left join pg_attribute a on a.attrelid = c.oid and a.attname = w.col::name and a.attnum > 0 "
+               "and not a.attisdropped "
                "where case when w.kind = 'f' then to_regprocedure(w.rel) is null "
                "when w.col is null then c.oid is null "
-               "else c.oid is not null and not exists (select 1 from pg_attribute a where a.attrelid = c.oid "
-               "and a.attname = w.col and a.attnum > 0 and not a.attisdropped) end order by w.n")
+               "else c.oid is not null and a.attrelid is null end order by w.n")
         .arg(wanted.join(QStringLiteral(", ")));
 }
 
