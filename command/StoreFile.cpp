@@ -1,5 +1,7 @@
 #include "command/StoreFile.h"
 
+#include "data/ServerCall.h"
+
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -189,6 +191,7 @@ void StoreHandle::Close()
 {
     if (connection_.isEmpty())
         return;
+    db::StopWatch(connection_); // before its socket goes
     if (QSqlDatabase::contains(connection_)) {
         QSqlDatabase::database(connection_, false).close();
         QSqlDatabase::removeDatabase(connection_);

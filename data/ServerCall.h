@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QString>
+
+class QSqlDriver;
 #include <functional>
 
 // Bounded waits on a classroom server. A statement on a server connection runs on a
@@ -32,6 +34,27 @@ bool TimedOut(const QSqlDatabase& db);
 // Whether the server still holds an open connection: reads what the server sent meanwhile
 // (a session ended by a restart or a crash shows as end of input) without waiting.
 bool Alive(const QSqlDatabase& db);
+
+// The administration tool's statements may rightly run for minutes (a copy of a school's
+// store, an index over its journal) and are not bounded by time. What is bounded is how
+// long the server may stay silent about them: every WatchIntervalMs a watch thread asks
+// the server, on a second connection, what the tool's session is doing. A server that
+// gives no answer within WatchAnswerMs (host frozen, server stalled, network gone) has the
+// tool's connection dropped: the waiting statement fails with the "not answering" text.
+// Any answer, a refusal included, shows the server alive. One backend stopped alone
+// cannot be told from one working on a long statement without access to the server's
+// machine: that wait lasts until the person ends the command.
+inline constexpr int WatchIntervalMs = 5000;
+inline constexpr int WatchAnswerMs = 10000;
+// Starts watching the open server connection `db`; `conninfo` (libpq keywords, no
+// secret) opens the second connection. Watching ends with StopWatch or the process.
+void Watch(const QSqlDatabase& db, const QString& conninfo);
+void StopWatch(const QString& connectionName);
+// True when the watch dropped the connection because the server fell silent.
+bool DroppedSilent(const QString& connectionName);
+// The "not answering" text when `driver` is that of a connection the watch dropped so;
+// empty otherwise.
+QString SilentText(const QSqlDriver* driver);
 
 // Texts of the faults a classroom meets, for the default error box.
 QString NotAnsweringText(const QString& where);

@@ -223,13 +223,77 @@ void GrantServerGrading(QSqlDatabase& db)
 
 bool HasServerGrading(const QSqlDatabase& db)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("select count(*) from pg_proc p join pg_namespace n on n.oid = p.pronamespace "
-                               "where n.nspname = current_schema() and p.proname in "
-                               "('uchebnik_bind', 'uchebnik_visit', 'uchebnik_start_attempt', 'uchebnik_hand_in')"))
-        || !q.next())
-        throw EDatabaseError(db::EngineText(q.lastError()));
-    return q.value(0).toInt() == 4 && HasAnswersTable(db);
+    return MissingOnServer(db).grading.isEmpty();
+}
+
+namespace {
+QString Literal(const QString& s)
+{
+    QString quoted = s;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+} // namespace
+
+QString ServerSchemaSql()
+{
+    // Every name is the program's own; nothing from outside reaches the text.
+    QStringList wanted;
+    const auto want = [&](const char* kind, const QString& rel, const QString& column) {
+        wanted << QStringLiteral("(%1, %2, %3, %4)")
+                      .arg(QString::number(wanted.size()), Literal(QLatin1String(kind)), Literal(rel),
+                           column.isEmpty() ? QStringLiteral("null") : Literal(column));
+    };
+    for (const Table& t : Tables()) {
+        want("t", t.name.toLower(), QString());
+        want("c", t.name.toLower(), QLatin1String(RowKey));
+        for (const Field& f : t.fields)
+            want("c", t.name.toLower(), f.name.toLower());
+    }
+    want("g", QLatin1String(MetaTable), QString());
+    want("g", QLatin1String(AnswersTable), QString());
+    for (const char* table : {"kljuchi_testow", "popytki", "sessii", "wizity", "wxody"})
+        want("g", QLatin1String(table), QString());
+    for (const char* f : kDefinerFunctions)
+        want("f", QLatin1String(f), QString());
+    want("f", QStringLiteral("uchebnik_key_folder(text)"), QString());
+    // Names compared as the catalogue's own type, so that its indexes find them.
+    return QStringLiteral(
+               "select w.kind, w.rel, w.col from (values %1) as w(n, kind, rel, col) "
+               "left join pg_class c on c.relname = w.rel::name and c.relkind in ('r', 'p', 'v', 'm', 'f') "
+               "and c.relnamespace = (select oid from pg_namespace where nspname = current_schema()) "
+               "left join pg_attribute a on a.attrelid = c.oid and a.attname = w.col::name and a.attnum > 0 "
+               "and not a.attisdropped "
+               "where case when w.kind = 'f' then to_regprocedure(w.rel) is null "
+               "when w.col is null then c.oid is null "
+               "else c.oid is not null and a.attrelid is null end order by w.n")
+        .arg(wanted.join(QStringLiteral(", ")));
+}
+
+ServerSchemaGaps ServerSchemaFrom(QSqlQuery& q)
+{
+    ServerSchemaGaps gaps;
+    int tablesMissing = 0;
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const QString rel = q.value(1).toString();
+        if (kind == QLatin1String("t")) {
+            gaps.course << rel;
+            ++tablesMissing;
+        } else if (kind == QLatin1String("c")) {
+            gaps.course << rel + QLatin1Char('.') + q.value(2).toString();
+        } else {
+            gaps.grading << rel;
+        }
+    }
+    gaps.noCourse = tablesMissing == int(Tables().size());
+    return gaps;
+}
+
+ServerSchemaGaps MissingOnServer(const QSqlDatabase& db)
+{
+    QSqlQuery q = db::Exec(db, ServerSchemaSql());
+    return ServerSchemaFrom(q);
 }
 
 QString KeyFolder(const QString& pathF)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
+
 // On a classroom server the workstation is not trusted: the student role reads the course
 // but writes only through functions that run as the schema's owner. The sign-in binds the
 // session to the student it found (a token, kept hashed on the server); the visit writes a
@@ -33,9 +35,24 @@ bool HasAnswersTable(const QSqlDatabase& db);
 void CreateServerGrading(QSqlDatabase& db);
 // Server only: the student role's rights on what CreateServerGrading makes.
 void GrantServerGrading(QSqlDatabase& db);
-// Server only: true when every function of the student role exists (a schema made by an
-// older version lacks them).
+// Server only: true when every table and function of the grading on the server exists (a
+// schema made by an older version lacks them).
 bool HasServerGrading(const QSqlDatabase& db);
+
+// What of the server schema the textbook uses is missing, read from the catalogue in one
+// statement (the catalogue is readable by every login, whatever its rights on the tables).
+struct ServerSchemaGaps {
+    QStringList course;  // course tables and columns: "spec", "urok.kol_wo"
+    QStringList grading; // tables and functions of the grading: "sessii", "uchebnik_bind(text)"
+    bool noCourse = false; // none of the course tables exists
+    bool Complete() const { return course.isEmpty() && grading.isEmpty(); }
+};
+// The statement that reads them; one row per missing item: kind ('t' table, 'c' column,
+// 'g' grading table, 'f' function), then the name as shown.
+QString ServerSchemaSql();
+// Reads the rows of ServerSchemaSql.
+ServerSchemaGaps ServerSchemaFrom(QSqlQuery& q);
+ServerSchemaGaps MissingOnServer(const QSqlDatabase& db);
 
 // The folder of a test as the key table names it: path_f with "/" as "\", no trailing
 // separator, in lower case (folders are matched without regard to case).

@@ -1,12 +1,13 @@
 #include "data/Session.h"
 
 #include "data/ServerCall.h"
+#include "data/Schema.h"
 #include "data/ServerGrading.h"
 
 #include "core/Errors.h"
 #include "core/Paths.h"
 #include "data/Engine.h"
-#include "data/ServerCall.h"
+#include "data/Libpq.h"
 #include "data/SqliteFunctions.h"
 
 #include <QCoreApplication>
@@ -20,7 +21,6 @@
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <QUrl>
-#include <libpq-fe.h>
 #include <memory>
 #include <sqlite3.h>
 #include <thread>
@@ -182,6 +182,7 @@ QSet<QString>& LostConnections()
 // Statements must go before their connection does.
 void Release(const QString& name)
 {
+    StopWatch(name);
     LostConnections().remove(name);
     Statements().remove(name);
     if (QSqlDatabase::contains(name)) {
@@ -382,6 +383,67 @@ std::function<void()> WaitSign()
     return Sign();
 }
 
+namespace {
+// Connections whose server schema was checked; once per process, not on every reconnect.
+QSet<QString>& SchemaChecked()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+// On the first open of the textbook's server connection: everything of the schema that
+// the textbook uses is there, or start-up ends saying what to run and what is missing.
+void CheckServerSchema(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    const QString sql = schema::ServerSchemaSql();
+    if (!Call(db, [&] { return q.exec(sql); })) {
+        const QSqlError e = q.lastError();
+        NoteFailure(db, e);
+        if (TimedOut(db))
+            throw EDatabaseError(NotAnsweringText(ServerShown(db)));
+        if (IsConnectionError(db, e))
+            throw EDatabaseError(LostText(EngineText(e)));
+        throw EDatabaseError(EngineText(e));
+    }
+    const schema::ServerSchemaGaps gaps = schema::ServerSchemaFrom(q);
+    if (gaps.Complete())
+        return;
+    const QString where = ServerShown(db);
+    QString advice;
+    if (gaps.noCourse)
+        advice = QCoreApplication::translate("Session",
+                                             "The database on the course server (%1) holds no course. Create it with: "
+                                             "uchebnik-admin init --server CONNINFO")
+                     .arg(where);
+    else if (!gaps.course.isEmpty())
+        // Course tables are made only by init, never by upgrade: such a database was not
+        // made by the administration tool, or was changed by hand.
+        advice = QCoreApplication::translate("Session",
+                                             "The course on the server (%1) lacks tables or columns that the textbook "
+                                             "reads. Make the course anew in an empty database with: uchebnik-admin init "
+                                             "--server CONNINFO, or copy a course folder there with: uchebnik-admin "
+                                             "copy-store DIR --server CONNINFO")
+                     .arg(where);
+    else
+        advice = QCoreApplication::translate("Session",
+                                             "The course on the server (%1) was made by an older version. Bring it up to "
+                                             "date with: uchebnik-admin upgrade --server CONNINFO")
+                     .arg(where);
+    // With no course at all, the list would name everything.
+    QStringList missing = gaps.noCourse ? QStringList() : gaps.course + gaps.grading;
+    constexpr int shown = 12;
+    if (missing.size() > shown) {
+        const qsizetype more = missing.size() - shown;
+        missing = missing.mid(0, shown);
+        missing << QCoreApplication::translate("Session", "%n more", nullptr, int(more));
+    }
+    if (!missing.isEmpty())
+        advice += QLatin1Char('\n') + QCoreApplication::translate("Session", "Missing: %1").arg(missing.join(QStringLiteral(", ")));
+    throw EDatabaseError(advice);
+}
+} // namespace
+
 QSqlDatabase Connection(const QString& alias)
 {
     const QString name = ConnectionName(alias);
@@ -401,6 +463,16 @@ QSqlDatabase Connection(const QString& alias)
             server, name,
             QCoreApplication::translate("Session", "the SERVER= parameter of alias %1 in %2").arg(alias, aliases::AliasFile()),
             ServerUse::Textbook);
+        if (!SchemaChecked().contains(name)) {
+            try {
+                CheckServerSchema(db);
+            } catch (...) {
+                db = QSqlDatabase();
+                Release(name);
+                throw;
+            }
+            SchemaChecked().insert(name);
+        }
         const auto token = SignInTokens().constFind(name);
         if (token != SignInTokens().cend()) {
             // Before the action's statement: a visit or hand-in names the signed-in student.
@@ -434,6 +506,7 @@ void KeepSignInToken(const QSqlDatabase& db)
 void CloseAll()
 {
     SignInTokens().clear();
+    SchemaChecked().clear();
     for (const QString& name : std::as_const(OpenedNames()))
         Release(name);
     OpenedNames().clear();
@@ -468,10 +541,11 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
 {
     const QByteArray text = conninfo.toUtf8();
     char* error = nullptr;
-    PQconninfoOption* parsed = PQconninfoParse(text.constData(), &error);
+    const pq::Api& lib = pq::Lib();
+    PQconninfoOption* parsed = lib.conninfoParse(text.constData(), &error);
     if (!parsed) {
         // libpq's message may quote a piece of the string, which may be a secret.
-        PQfreemem(error);
+        lib.freemem(error);
         throw EDatabaseError(QCoreApplication::translate("Session",
                                                          "%1 is not a valid libpq connection string or URI "
                                                          "(keyword=value pairs such as \"host=classroom dbname=uchebnik\", "
@@ -490,7 +564,7 @@ ServerAddress ParseServer(const QString& conninfo, const QString& source)
         }
         address.options.insert(key, QString::fromUtf8(o->val));
     }
-    PQconninfoFree(parsed);
+    lib.conninfoFree(parsed);
     if (password)
         throw EDatabaseError(QCoreApplication::translate("Session",
                                                          "%1 holds a password; it is not used and must be removed. Keep the "
@@ -583,6 +657,10 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
     const ServerAddress address = ParseServer(conninfo, source);
     Release(connectionName);
     Shown().insert(connectionName, address.Shown());
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")))
+        throw EDatabaseError(QCoreApplication::translate("Session",
+                                                         "The course is on a server, but the PostgreSQL driver of Qt is "
+                                                         "not installed. Install the package libqt6sql6-psql"));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     if (!OpenedNames().contains(connectionName))
         OpenedNames() << connectionName;
@@ -629,6 +707,14 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
     if (!serverOptions.isEmpty())
         extra << QStringLiteral("options=") + LibpqQuoted(serverOptions);
     db.setConnectOptions(extra.join(QLatin1Char(' ')));
+    // The watch's own connection (tools): the same server, a bounded connect of its own.
+    QStringList side;
+    for (auto it = address.options.begin(); it != address.options.end(); ++it)
+        if (it.key() != QLatin1String("connect_timeout") && it.key() != QLatin1String("application_name")
+            && it.key() != QLatin1String("fallback_application_name"))
+            side << it.key() + QLatin1Char('=') + LibpqQuoted(it.value());
+    side << QStringLiteral("connect_timeout=%1").arg(WatchAnswerMs / 1000)
+         << QStringLiteral("application_name='uchebnik-admin watch'");
     // libpq bounds the connect itself (connect_timeout per address).
     // A server recovering from a crash, or starting, refuses for a moment: wait that out.
     bool opened = Call(db, [&db] { return db.open(); }, 0);
@@ -651,6 +737,8 @@ QSqlDatabase OpenServer(const QString& conninfo, const QString& connectionName, 
         throw EDatabaseError(
             QCoreApplication::translate("Session", "Cannot connect to the course server (%1): %2").arg(address.Shown(), reason));
     }
+    if (use == ServerUse::Tool)
+        Watch(db, side.join(QLatin1Char(' ')));
     return db;
 }
 
@@ -700,7 +788,8 @@ bool ConnectionLost(const QSqlDatabase& db)
         return false;
     PGconn* conn = *static_cast<PGconn* const*>(h.constData());
     // After a FATAL from the server libpq drops the socket and may still report OK.
-    return !conn || PQstatus(conn) == CONNECTION_BAD || PQsocket(conn) < 0;
+    const pq::Api& lib = pq::Lib();
+    return !conn || lib.status(conn) == CONNECTION_BAD || lib.socket(conn) < 0;
 }
 
 QSqlQuery& Prepared(const QSqlDatabase& db, const QString& sql)

@@ -1,6 +1,7 @@
 #include "data/Statement.h"
 
 #include "core/Errors.h"
+#include "data/ServerCall.h"
 #include "data/Session.h"
 
 #include <QSqlError>
@@ -9,7 +10,10 @@ namespace db {
 
 void Raise(const QSqlQuery& q, const QString& context)
 {
-    const QString text = EngineText(q.lastError());
+    QString text = EngineText(q.lastError());
+    // A tool's statement whose server fell silent: say so before libpq's words.
+    if (const QString silent = SilentText(q.driver()); !silent.isEmpty())
+        text = silent + QLatin1Char('\n') + text;
     throw EDatabaseError(context.isEmpty() ? text : context + QStringLiteral(": ") + text);
 }
 

@@ -2759,6 +2759,30 @@ needs no network and no script and prints on A4.
         <source>The course on the server (%1) was made by an older version. Bring it up to date with: uchebnik-admin upgrade --server CONNINFO</source>
         <translation>Курс на сервере (%1) создан более старой версией. Обновите его командой: uchebnik-admin upgrade --server CONNINFO</translation>
     </message>
+    <message>
+        <source>The course is on a server, but the PostgreSQL client library %1 cannot be loaded. Install the package libpq5 (and libqt6sql6-psql)</source>
+        <translation>Курс находится на сервере, но клиентскую библиотеку PostgreSQL %1 не удаётся загрузить. Установите пакет libpq5 (и libqt6sql6-psql)</translation>
+    </message>
+    <message>
+        <source>The course on the server (%1) lacks tables or columns that the textbook reads. Make the course anew in an empty database with: uchebnik-admin init --server CONNINFO, or copy a course folder there with: uchebnik-admin copy-store DIR --server CONNINFO</source>
+        <translation>В курсе на сервере (%1) нет таблиц или столбцов, которые читает учебник. Создайте курс заново в пустой базе данных командой: uchebnik-admin init --server CONNINFO или скопируйте туда папку курса командой: uchebnik-admin copy-store DIR --server CONNINFO</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n more</source>
+        <translation>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+            <numerusform>и ещё %n</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Missing: %1</source>
+        <translation>Не хватает: %1</translation>
+    </message>
+    <message>
+        <source>The course is on a server, but the PostgreSQL driver of Qt is not installed. Install the package libqt6sql6-psql</source>
+        <translation>Курс находится на сервере, но драйвер PostgreSQL для Qt не установлен. Установите пакет libqt6sql6-psql</translation>
+    </message>
 </context>
 <context>
     <name>StoreFile</name>

@@ -40,10 +40,13 @@ QString JournalOf(int student)
                           "and(j.kod_student=%1)\nand(u.wid=w.wid)\n order by disziplina,tema,wid,data ")
         .arg(student);
 }
+// A visit of the signed-in student (the server writes visits of that student only).
 QString VisitInsert()
 {
-    return QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) \n values (3,'%1'\n,4242)").arg(DateText(QDate::currentDate()));
+    return QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) \n values (1,'%1'\n,4242)").arg(DateText(QDate::currentDate()));
 }
+// The statement the server runs for it, with a key of its own each time.
+const char* const kRawVisit = "select uchebnik_visit(md5(random()::text), 1, current_date, 4242)";
 
 struct Setup {
     QTemporaryDir dir;
@@ -128,6 +131,18 @@ void Layer(benchmark::State& state, const QString& sql, bool exec, bool signIn)
         state.SkipWithError("no server");
         return;
     }
+    // A visit needs the session bound to its student by the sign-in.
+    if (exec) {
+        TQuery signIn;
+        signIn.SQL->Add(kSignIn);
+        signIn.SetParam(QStringLiteral("pas"), S().hash);
+        try {
+            signIn.Open();
+        } catch (const Exception& e) {
+            state.SkipWithError(qPrintable(e.Message()));
+            return;
+        }
+    }
     TQuery q;
     q.SQL->Add(sql);
     int rows = 0;
@@ -156,9 +171,14 @@ void Raw(benchmark::State& state, const QString& sql, bool signIn)
         state.SkipWithError("no server");
         return;
     }
-    const QByteArray text = Engine(sql);
+    const bool visit = sql == VisitInsert();
+    const QByteArray text = visit ? QByteArray(kRawVisit) : Engine(sql);
     const QByteArray hash = S().hash.toUtf8();
     const char* values[] = {hash.constData()};
+    if (visit) {
+        const char* bind[] = {hash.constData()};
+        PQclear(PQexecParams(S().raw, "select 1 from uchebnik_sign_in($1)", 1, nullptr, bind, nullptr, nullptr, 0));
+    }
     if (signIn) {
         PGresult* p = PQprepare(S().raw, "signin", text.constData(), 1, nullptr);
         PQclear(p);
@@ -197,12 +217,14 @@ QList<Statement> Statements()
 // Collects the mean real time of every run for the table at the end.
 class Collector : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> times;
+    std::map<std::string, double> times, cpu;
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
-            if (!r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred) {
+                times[r.run_name.function_name] = r.GetAdjustedRealTime();
+                cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -216,21 +238,28 @@ int main(int argc, char** argv)
     for (const Statement& st : Statements()) {
         benchmark::RegisterBenchmark((std::string("layer/") + st.name).c_str(),
                                      [st](benchmark::State& s) { Layer(s, st.sql, st.exec, st.signIn); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime() // the data layer waits for a server statement on a helper thread
+            ->UseRealTime();
         benchmark::RegisterBenchmark((std::string("libpq/") + st.name).c_str(),
                                      [st](benchmark::State& s) { Raw(s, st.sql, st.signIn); })
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->MeasureProcessCPUTime()
+            ->UseRealTime();
     }
     S();
     Collector reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-26s %14s %14s %8s\n", "statement", "data layer us", "libpq us", "ratio");
+    std::printf("\n%-26s %14s %14s %8s %14s %14s %8s\n", "statement", "data layer us", "libpq us", "ratio",
+                "layer CPU us", "libpq CPU us", "ratio");
     for (const Statement& st : Statements()) {
         const auto a = reporter.times.find(std::string("layer/") + st.name);
         const auto b = reporter.times.find(std::string("libpq/") + st.name);
         if (a == reporter.times.end() || b == reporter.times.end())
             continue;
-        std::printf("%-26s %14.1f %14.1f %7.2fx\n", st.name, a->second, b->second, a->second / b->second);
+        const double ca = reporter.cpu[a->first], cb = reporter.cpu[b->first];
+        std::printf("%-26s %14.1f %14.1f %7.2fx %14.1f %14.1f %7.2fx\n", st.name, a->second, b->second,
+                    a->second / b->second, ca, cb, ca / cb);
     }
     if (S().raw)
         PQfinish(S().raw);

@@ -276,8 +276,15 @@ private slots:
         f.exec(QStringLiteral("drop table Woprosi"));
         TTable t;
         t.TableName = QStringLiteral("Woprosi.db");
-        QCOMPARE(ErrorOf<EDatabaseError>([&] { t.Open(); }),
-                 f.server() ? QStringLiteral("relation \"woprosi\" does not exist") : QStringLiteral("no such table: Woprosi"));
+        const QString text = ErrorOf<EDatabaseError>([&] { t.Open(); });
+        // The server's schema is checked as a whole when the connection is first opened:
+        // the table is named with what to run.
+        if (f.server())
+            QVERIFY2(text.contains(QLatin1String("uchebnik-admin init --server CONNINFO"))
+                         && text.endsWith(QLatin1String("\nMissing: woprosi")),
+                     qPrintable(text));
+        else
+            QCOMPARE(text, QStringLiteral("no such table: Woprosi"));
         QVERIFY(!t.Active());
     }
 

@@ -6,7 +6,9 @@
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"
+#include "data/Statement.h"
 #include "data/Variant.h"
+#include "tests/support/CommitDropProxy.h"
 #include "tests/support/CourseFixture.h"
 #include "tests/support/PgCluster.h"
 #include "tests/support/SilentListener.h"
@@ -292,6 +294,88 @@ private slots:
         QCOMPARE(f.rows(QStringLiteral("select nn_uroka from jurnal order by nn_uroka")),
                  (QList<QVariantList>{{305}, {306}}));
         QVERIFY(AliasBackendPid() != pid);
+    }
+
+    // A COMMIT whose reply is lost when the connection breaks: the row is on the server and
+    // the textbook cannot know it. The insert asks the server what became of its
+    // transaction on a new connection: the row is there once, for a visit (which also
+    // carries a key of its own) and for a question to the teacher (which carries none).
+    void lostCommitReplyWritesOnce_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("count");
+        QTest::newRow("visit") << QStringLiteral("Insert into jurnal.db (kod_student,data,nn_uroka) values (17,'%1',306)")
+                               << QStringLiteral("select count(*) from jurnal where nn_uroka = 306");
+        QTest::newRow("question") << QStringLiteral("insert into Woprosi.db (Komu, Ot_kogo, Data, Wopros) "
+                                                    "values ('Учителю', 'Иванов Иван', '%1', 'Как сдать тест?')")
+                                  << QStringLiteral("select count(*) from woprosi");
+    }
+
+    void lostCommitReplyWritesOnce()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, count);
+        PgCluster* pg = PgCluster::Shared();
+        CommitDropProxy proxy(pg->socketDir(), pg->port());
+        QVERIFY(proxy.listening());
+        CourseFixture f;
+        QFile alias(f.aliasFile());
+        QVERIFY(alias.open(QIODevice::ReadOnly));
+        const QByteArray text = alias.readAll();
+        alias.close();
+        const QByteArray host = "host=" + QFile::encodeName(pg->socketDir()) + ' ';
+        QVERIFY(text.contains(host));
+        f.writeAliasText(QByteArray(text).replace(host, "host=" + QFile::encodeName(proxy.socketDir()) + ' '));
+        db::CloseAll();
+        TQuery q;
+        QVERIFY(SignedInWithAVisit(f, q)); // through the proxy
+        const int before = AliasBackendPid();
+        q.SQL->Clear();
+        q.SQL->Add(sql.arg(DateText(QDate(2026, 12, 22))));
+        proxy.arm();
+        q.ExecSQL();
+        QCOMPARE(proxy.dropped(), 1);
+        QVERIFY(AliasBackendPid() != before); // the action went on on a new connection
+        QCOMPARE(f.value(count).toInt(), 1);
+    }
+
+    // The administration tool's statements are bounded by the server's silence, not by
+    // time: one longer than the textbook's deadline ends normally while the server answers
+    // for it; with the whole server stalled a statement ends with the "not answering" text.
+    void toolStatementsEndWhenTheServerFallsSilent()
+    {
+        PgCluster* pg = PgCluster::Shared();
+        CourseFixture f;
+        const QString name = QStringLiteral("tool under watch");
+        {
+            QSqlDatabase tool = db::OpenServer(f.serverConnInfo(), name, QStringLiteral("test"));
+            QSqlQuery q(tool);
+            const double longer = (db::StatementDeadlineMs + 1000) / 1000.0;
+            QVERIFY2(q.exec(QStringLiteral("select pg_sleep(%1)").arg(longer)), qPrintable(db::EngineText(q.lastError())));
+            QVERIFY(!db::DroppedSilent(name));
+            // Stalled whole: the postmaster (the lock file beside its socket names it) and
+            // every session of the database, the watch's own included.
+            QFile lock(QStringLiteral("%1/.s.PGSQL.%2.lock").arg(pg->socketDir()).arg(pg->port()));
+            QVERIFY(lock.open(QIODevice::ReadOnly));
+            QList<int> pids{lock.readLine().trimmed().toInt()};
+            for (const QVariantList& r : f.rows(QStringLiteral("select pid from pg_stat_activity where datname = "
+                                                               "current_database() and pid <> pg_backend_pid()")))
+                pids << r[0].toInt();
+            pids << f.value(QStringLiteral("select pg_backend_pid()")).toInt();
+            QVERIFY(pids.size() >= 3);
+            for (int pid : pids)
+                QVERIFY(pg->signalBackend(pid, QStringLiteral("STOP")));
+            QElapsedTimer clock;
+            clock.start();
+            const QString text = ErrorOf([&] { db::Exec(tool, QStringLiteral("select count(*) from spec")); });
+            const qint64 took = clock.elapsed();
+            for (int pid : pids)
+                QVERIFY(pg->signalBackend(pid, QStringLiteral("CONT")));
+            QVERIFY2(text.contains(QLatin1String("is not answering")), qPrintable(text));
+            QVERIFY2(took < db::WatchIntervalMs + db::WatchAnswerMs + 2000, qPrintable(QString::number(took)));
+        }
+        db::StopWatch(name);
+        QSqlDatabase::removeDatabase(name);
     }
 
     // ---- schema

@@ -118,7 +118,12 @@ private slots:
         QTest::newRow("password in SERVER=") << QStringLiteral("host=/tmp dbname=x password=Tajna-42")
                                              << QStringLiteral("~/.pgpass");
         QTest::newRow("no such database") << QString() << QStringLiteral("does not exist");
-        QTest::newRow("no schema") << QStringLiteral("empty") << QStringLiteral("relation \"spec\" does not exist");
+        // The schema is checked as a whole at start-up: what to run, and what is missing.
+        QTest::newRow("no schema") << QStringLiteral("empty") << QStringLiteral("uchebnik-admin init --server CONNINFO");
+        QTest::newRow("older schema") << QStringLiteral("drop function uchebnik_bind(text)")
+                                      << QStringLiteral("uchebnik-admin upgrade --server CONNINFO\nMissing: uchebnik_bind(text)");
+        QTest::newRow("partial schema") << QStringLiteral("alter table urok drop column kol_wo; drop table fio_uch")
+                                        << QStringLiteral("Missing: urok.kol_wo, fio_uch");
         QTest::newRow("server that never answers") << QStringLiteral("silent") << QStringLiteral("is not answering");
     }
 
@@ -133,6 +138,14 @@ private slots:
             server = pg_->conninfo(pg_->createDatabase());
         else if (server == QLatin1String("silent"))
             server = silent.conninfo();
+        else if (server.startsWith(QLatin1String("alter")) || server.startsWith(QLatin1String("drop"))) {
+            // A course made by the tool, then changed as an older version or a hand would leave it.
+            const QString change = server, database = pg_->createDatabase();
+            server = pg_->conninfo(database);
+            QCOMPARE(RunAdmin({QStringLiteral("init"), QStringLiteral("--server"), server}).code, 0);
+            QString why;
+            QVERIFY2(pg_->exec(database, change, &why), qPrintable(why));
+        }
         QElapsedTimer clock;
         clock.start();
         QTemporaryDir dir;
@@ -150,6 +163,14 @@ private slots:
             QCOMPARE(fatal.size(), 1);
             QVERIFY2(fatal[0].contains(text), qPrintable(fatal[0]));
             QVERIFY(!fatal[0].contains(QLatin1String("Tajna")));
+        }
+        db::CloseAll();
+        // The command the box names mends what it found missing.
+        if (text.contains(QLatin1String("upgrade --server"))) {
+            QCOMPARE(RunAdmin({QStringLiteral("upgrade"), QStringLiteral("--server"), server}).code, 0);
+            TextbookHarness h;
+            QVERIFY(h.created());
+            QVERIFY(h.boxes().texts(RecordingMessageBoxes::Kind::Fatal).isEmpty());
         }
         db::CloseAll();
         qunsetenv("UCHEBNIK_ALIASES");

@@ -56,7 +56,7 @@ pass "cpack builds $(basename "$DEB")"
 field() { dpkg-deb -f "$DEB" "$1"; }
 check "control file names version $VERSION" [ "$(field Version)" = "$VERSION" ]
 wanted() { printf '%s, %s,' "$(field Depends)" "$(field Recommends)" | grep -Eq "(^|, )$1( \(|,)"; }
-for p in libqt6sql6-sqlite libqt6sql6-psql qt6-qpa-plugins gstreamer1.0-plugins-good \
+for p in libqt6sql6-sqlite libqt6sql6-psql libpq5 qt6-qpa-plugins gstreamer1.0-plugins-good \
          gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav; do
   check "control file names $p" wanted "$p"
 done
