@@ -4,7 +4,7 @@
 // temporary folder. The inserts are durable (WAL and synchronous=FULL on both sides).
 // Run: build/bench_statements   (bench/run runs it with repetitions)
 #include "bench/SchoolStore.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
