@@ -8,14 +8,16 @@
 #include "data/Schema.h"
 #include "data/ServerCall.h"
 #include "data/Session.h"
+#include "data/SqliteStatement.h"
 #include "data/VisitRoute.h"
 
 #include <QCoreApplication>
 #include <QHash>
-#include <QUuid>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
+#include <algorithm>
 
 using db::FromEngine;
 using db::RaiseEngine;
@@ -56,14 +58,26 @@ struct Translated {
     QStringList parameters;
 };
 
+// The cache's key: the text with what its translation depends on, hashed without
+// joining them into one more copy of the text.
+struct TranslationKey {
+    int engine;
+    QString dateFormat; // quoted date text is read in the date format of the moment
+    QString local;
+    bool operator==(const TranslationKey& o) const
+    {
+        return engine == o.engine && local == o.local && dateFormat == o.dateFormat;
+    }
+};
+size_t qHash(const TranslationKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.engine, k.dateFormat, k.local);
+}
+
 const Translated& Translate(const QString& local, db::Engine engine)
 {
-    static QHash<QString, Translated> cache;
-    // Quoted date text is read in the date format of the moment.
-    QString key = QString::number(int(engine)) + QLatin1Char('\n');
-    if (local.contains(QLatin1Char('\'')))
-        key += DateFormat() + QLatin1Char('\n');
-    key += local;
+    static QHash<TranslationKey, Translated> cache;
+    const TranslationKey key{int(engine), local.contains(QLatin1Char('\'')) ? DateFormat() : QString(), local};
     auto it = cache.constFind(key);
     if (it != cache.constEnd())
         return *it;
@@ -159,16 +173,27 @@ QVariant Run(const QSqlDatabase& db, const QString& sql)
 
 } // namespace
 
-QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const
+const TQuery::Translation& TQuery::translation(const QString& local, int engine) const
+{
+    // Quoted date text is read in the date format of the moment.
+    const QString format = local.contains(QLatin1Char('\'')) ? DateFormat() : QString();
+    if (last_.engine == engine && last_.local == local && last_.dateFormat == format)
+        return last_;
+    const Translated& t = Translate(local, db::Engine(engine));
+    last_ = Translation{local, engine, format, t.sql, t.parameters};
+    return last_;
+}
+
+QSqlQuery& TQuery::statement(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db, Binds& binds) const
 {
     const QString local = SQL->Text();
-    if (local.trimmed().isEmpty())
+    if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
         throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
     db = database();
     const db::Engine engine = db::EngineOf(db);
-    const Translated& translated = Translate(local, engine);
+    const Translation& translated = translation(local, int(engine));
     const QString& sql = translated.sql;
-    QVector<QPair<QString, QVariant>> binds;
+    binds.clear();
     for (const QString& name : translated.parameters) {
         if (name == QLatin1String(db::VisitKeyParameter)) {
             binds.append({QLatin1Char(':') + name, visitKey_});
@@ -192,16 +217,18 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) co
             RaiseFailure(db, own->lastError(), true);
         return *own;
     }
-    QSqlQuery* prepared = nullptr;
     try {
-        prepared = &db::Prepared(db, sql);
+        return db::Prepared(db, sql);
     } catch (const EDatabaseError&) {
         // Preparing sends no statement that runs: a broken connection there is safe to retry.
         if (db::ConnectionLost(db))
             throw LostConnection{QString(), false, db::TimedOut(db)};
         throw;
     }
-    QSqlQuery& q = *prepared;
+}
+
+void TQuery::run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const
+{
     for (const auto& b : binds)
         q.bindValue(b.first, b.second);
     if (!db::Call(db, [&q] { return q.exec(); })) {
@@ -209,6 +236,14 @@ QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) co
         q.finish();
         RaiseFailure(db, e, true);
     }
+}
+
+QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const
+{
+    Binds binds;
+    QSqlQuery& q = statement(own, db, binds);
+    if (!own)
+        run(q, db, binds);
     return q;
 }
 
@@ -239,7 +274,27 @@ void TQuery::Open()
 void TQuery::openOnce(QSqlDatabase& db)
 {
     std::unique_ptr<QSqlQuery> own;
-    QSqlQuery& q = execute(own, db);
+    Binds binds;
+    QSqlQuery& q = statement(own, db, binds);
+    if (!own && db::EngineOf(db) == db::Engine::SQLite) {
+        // The workstation store: the rows straight from the engine.
+        db::SqliteStatement lean(q);
+        if (lean.Bind(binds)) {
+            if (!lean.IsSelect()) {
+                lean.Run();
+                throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+            }
+            QStringList fields;
+            QVector<QVector<QVariant>> rows;
+            lean.ReadAll(columns_, fields, rows);
+            state_ = TDataSetState::dsBrowse;
+            setResult(std::move(fields), std::move(rows));
+            emit stateChanged(); // after the fields exist: controls read them on every signal
+            return;
+        }
+    }
+    if (!own)
+        run(q, db, binds);
     if (!q.isSelect()) {
         q.finish();
         throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
@@ -273,7 +328,15 @@ void TQuery::ExecSQL()
     if (db::EngineOf(database()) != db::Engine::Server) {
         QSqlDatabase db;
         std::unique_ptr<QSqlQuery> own;
-        execute(own, db).finish();
+        Binds binds;
+        QSqlQuery& q = statement(own, db, binds);
+        db::SqliteStatement lean(q);
+        if (lean.Bind(binds)) {
+            lean.Run();
+            return;
+        }
+        run(q, db, binds);
+        q.finish();
         return;
     }
     // On the server a row is written at most once, also when the connection breaks: each

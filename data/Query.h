@@ -1,10 +1,12 @@
 #pragma once
 
 #include "data/DataSet.h"
+#include "data/SqliteStatement.h"
 #include "data/Strings.h"
 
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <memory>
@@ -26,10 +28,27 @@ public:
     QString EngineSql() const;
 
 private:
-    // Runs the statement on the alias's connection (set in `db`): a query kept with the
-    // connection, or one made in `own`.
+    using Binds = QVector<QPair<QString, QVariant>>;
+    // The statement's engine form and parameters, as last translated.
+    struct Translation {
+        QString local;
+        int engine = -1;
+        QString dateFormat;
+        QString sql;
+        QStringList parameters;
+    };
+    const Translation& translation(const QString& local, int engine) const;
+    // The statement to run on the alias's connection (set in `db`) with its values in
+    // `binds`: a prepared query kept with the connection, or (a server statement without
+    // parameters) one already run in `own`.
+    QSqlQuery& statement(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db, Binds& binds) const;
+    // Binds and runs a prepared statement in the driver's way.
+    void run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const;
+    // Runs the statement on the alias's connection: the kept query or one made in `own`.
     QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
     void openOnce(QSqlDatabase& db);
+    mutable Translation last_;
+    db::SqliteStatement::Columns columns_; // of the last select on the workstation store
     // A server insert whose COMMIT got no answer: its transaction and statement.
     QVariant pendingXid_;
     QString pendingSql_;
