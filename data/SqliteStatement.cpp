@@ -162,10 +162,10 @@ void SqliteStatement::ReadAll(Columns& columns, QStringList& fields, QVector<QVe
     rows.reserve(columns.rows); // as many as the last run had
     const bool* dates = columns.dates.constData();
     for (; rc == SQLITE_ROW; rc = sqlite3_step(statement_)) {
-        QVector<QVariant> row;
-        row.reserve(n);
+        QVector<QVariant> row(n);
+        QVariant* cell = row.data();
         for (int i = 0; i < n; ++i)
-            row.append(Cell(statement_, i, dates[i]));
+            cell[i] = Cell(statement_, i, dates[i]);
         rows.append(std::move(row));
     }
     if (rc != SQLITE_DONE)
