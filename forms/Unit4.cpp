@@ -2,7 +2,8 @@
 
 #include "frame/Align.h"
 #include "frame/Controls.h"
-#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
 #include "data/Variant.h"
 #include "forms/Unit2.h"
 #include "widgets/DBGrid.h"

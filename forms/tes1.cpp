@@ -8,7 +8,7 @@
 #include "core/Guard.h"
 #include "core/Paths.h"
 #include "core/SystemLocale.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "core/AnswerKey.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataSet.h"
+#include "data/DataSource.h"
 
 #include <QComboBox>
 #include <QPointer>

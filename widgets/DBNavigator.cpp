@@ -2,6 +2,7 @@
 
 #include "core/Guard.h"
 #include "data/DataSet.h"
+#include "data/DataSource.h"
 
 #include <QPainter>
 #include <QPainterPath>

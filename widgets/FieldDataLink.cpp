@@ -1,7 +1,8 @@
 #include "widgets/FieldDataLink.h"
 
 #include "core/Guard.h"
-#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "data/Table.h"
 
 void TFieldDataLink::SetDataSource(TDataSource* source)
 {

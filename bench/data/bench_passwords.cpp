@@ -1,6 +1,6 @@
 // Cost of one sign-in: one password hash with the store's parameters, then the indexed
 // lookup. Run: build/bench_passwords
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
 #include "data/Session.h"

@@ -4,7 +4,7 @@
 // temporary folder. The inserts are durable (WAL and synchronous=FULL on both sides).
 // Run: build/bench_statements   (bench/run runs it with repetitions)
 #include "bench/SchoolStore.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"
@@ -14,6 +14,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -22,7 +23,7 @@
 
 namespace {
 
-// The school store: 20 000 students, 50 000 lessons (200 disciplines of 25 topics of 10),
+// The school store (the inserts write student 1, the journal statement reads student 2): 20 000 students, 50 000 lessons (200 disciplines of 25 topics of 10),
 // 2 000 000 journal rows.
 struct School {
     QTemporaryDir dir;
@@ -38,6 +39,9 @@ struct School {
         scale.lessonsPerTopic = 10;
         FillSchoolStore(db, scale);
         hash = PasswordHasher::ForStore(db).Hash(SchoolPassword(1));
+        // Write-ahead, as a store that several workstations share: set once here, so that
+        // both sides write the same way whatever order the benchmarks run in.
+        QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         db.close();
         ok = true;
     }
@@ -70,7 +74,8 @@ struct Raw {
     {
         sqlite3_open_v2(QFile::encodeName(file).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         sqlite3_busy_timeout(db, 10000);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        // The store's own journal mode (School sets it) and the program's synchronous setting.
+        sqlite3_exec(db, "PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
     }
     ~Raw() { sqlite3_close(db); }
 };
@@ -87,21 +92,29 @@ QStringList Lines(int which)
     case 2: // the lessons of a topic with their kind
         return {QStringLiteral("select * from urok.db u,wid.db w"), QStringLiteral("where (kod_tema=1)"),
                 QStringLiteral("and(u.wid=w.wid)")};
-    default: // the sign-in lookup, the hash bound
+    case 3: // the sign-in lookup, the hash bound
         return {QStringLiteral("select f.fio, s.Spec, s.kod_spec, g.gruppa, f.kod_student, f.pas"),
                 QStringLiteral("from fio_student.db f, spec.db s, gruppa.db g"),
                 QStringLiteral("where (f.pas=:pas)and(f.kod_gruppa=g.kod_gruppa)and(s.kod_spec=g.kod_spec)")};
+    default: // the journal window: a student's rows with discipline, topic and kind
+        return {QStringLiteral("select * from fio_student.db f, jurnal.db j, wid.db w, urok.db u, Disciplina.DB d,tema.db t "),
+                QStringLiteral("where (f.kod_student=j.kod_student)and(j.nn_uroka=u.n_uroka)and(u.kod_disz=d.kod_disz)"
+                               "and(t.kod_tema=u.kod_tema)"),
+                QStringLiteral("and(j.kod_student=2)"), QStringLiteral("and(u.wid=w.wid)"),
+                QStringLiteral(" order by disziplina,tema,wid,data ")};
     }
 }
-const char* const Names[] = {"disciplines", "topics", "lessons", "sign-in"};
+const char* const Names[] = {"disciplines", "topics", "lessons", "sign-in", "journal"};
 
 QString SignInHash()
 {
     return TheSchool().hash;
 }
 
+// Every run carries the same counters: the CSV reporter refuses runs that differ.
 bool NeedStore(benchmark::State& state)
 {
+    state.counters["rows"] = 0;
     if (!TheSchool().ok) {
         state.SkipWithError("the school store could not be made");
         return false;
@@ -133,7 +146,7 @@ void BM_Ours_Select(benchmark::State& state)
     state.counters["rows"] = rows;
     db::CloseAll();
 }
-BENCHMARK(BM_Ours_Select)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Ours_Select)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 void BM_Raw_Select(benchmark::State& state)
 {
@@ -173,7 +186,7 @@ void BM_Raw_Select(benchmark::State& state)
     state.counters["rows"] = rows;
     db::CloseAll();
 }
-BENCHMARK(BM_Raw_Select)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Raw_Select)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 QStringList InsertLines(bool grade)
 {
@@ -200,6 +213,7 @@ void BM_Ours_Insert(benchmark::State& state)
             q.SQL->Add(l);
         q.ExecSQL();
     }
+    state.counters["rows"] = 1;
     db::CloseAll();
 }
 BENCHMARK(BM_Ours_Insert)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
@@ -229,6 +243,7 @@ void BM_Raw_Insert(benchmark::State& state)
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
+    state.counters["rows"] = 1;
 }
 BENCHMARK(BM_Raw_Insert)->DenseRange(0, 1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

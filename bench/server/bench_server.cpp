@@ -4,7 +4,7 @@
 // end. Run: build/bench_server  (starts its own durable throwaway cluster; ~1 min set-up)
 #include "bench/SchoolStore.h"
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"
 #include "data/Passwords.h"

@@ -4,7 +4,7 @@
 // Prints "time ACTION MS", "acked visit|grade N" and "error ACTION TEXT" lines.
 #include "core/Errors.h"
 #include "core/Translations.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Engine.h"
 #include "data/Passwords.h"

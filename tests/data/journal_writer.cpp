@@ -4,7 +4,7 @@
 // classroom server, where grade rows come from the server's grading and the workstation
 // writes visit rows only. Prints the number of failed inserts; exit 0 when there were none.
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Passwords.h"
 #include "data/Session.h"

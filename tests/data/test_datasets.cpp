@@ -1,6 +1,8 @@
 // Query and table rules the windows rely on, on a course store.
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
+#include "data/Table.h"
 #include "data/DateText.h"
 #include "data/Session.h"
 #include "data/Variant.h"

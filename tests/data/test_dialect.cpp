@@ -1,6 +1,6 @@
 // The statements the windows send, translated and run on a course store.
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"
 #include "data/Variant.h"

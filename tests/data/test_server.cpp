@@ -1,7 +1,7 @@
 // The store on a classroom server: the SERVER= parameter, connecting and reconnecting,
 // the schema as the server holds it, and what the student role may do.
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"

@@ -1,7 +1,7 @@
 // The store, the alias registry, date text, password hashing and variants.
 #include "core/Errors.h"
 #include "core/Paths.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "core/SystemLocale.h"
 #include "data/DateText.h"
 #include "data/Dialect.h"

@@ -5,7 +5,7 @@
 #include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "forms/Unit3.h"

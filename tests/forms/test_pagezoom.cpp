@@ -4,7 +4,7 @@
 #include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/tes1.h"

@@ -7,7 +7,7 @@
 #include "tests/support/TextbookHarness.h"
 
 #include "core/Guard.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"
 #include "widgets/DBText.h"

@@ -7,7 +7,7 @@
 
 #include "frame/Align.h"
 #include "frame/Controls.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Session.h"
 #include "forms/Unit1.h"

@@ -6,7 +6,7 @@
 #include "tests/support/TextbookHarness.h"
 
 #include "frame/Controls.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/TestKeys.h"
 #include "forms/Unit1.h"
 #include "forms/tes1.h"

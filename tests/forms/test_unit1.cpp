@@ -6,7 +6,7 @@
 
 #include "frame/Controls.h"
 #include "core/Guard.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Session.h"
 #include "data/Variant.h"

@@ -4,7 +4,7 @@
 
 #include "frame/Controls.h"
 #include "frame/MaskEdit.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"
 #include "forms/Unit2.h"

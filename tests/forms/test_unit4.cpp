@@ -2,7 +2,8 @@
 #include "tests/support/CourseFixture.h"
 #include "tests/support/TextbookHarness.h"
 
-#include "data/DataSet.h"
+#include "data/DataSource.h"
+#include "data/Query.h"
 #include "data/DateText.h"
 #include "data/Session.h"
 #include "data/Variant.h"

@@ -3,7 +3,8 @@
 #include "tests/support/TextbookHarness.h"
 
 #include "frame/Controls.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
+#include "data/Table.h"
 #include "data/DateText.h"
 #include "data/Variant.h"
 #include "forms/Unit1.h"

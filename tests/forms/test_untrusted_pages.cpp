@@ -10,7 +10,7 @@
 #include "tests/support/Unprivileged.h"
 #include "tests/viewers/Wait.h"
 
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/tes1.h"

@@ -4,7 +4,7 @@
 #include "core/CourseFile.h"
 #include "tests/support/FifoRelease.h"
 #include "tests/support/MemoryWatch.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/Passwords.h"
 #include "data/Session.h"
 #include "legacy/LegacyImport.h"

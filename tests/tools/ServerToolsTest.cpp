@@ -2,7 +2,7 @@
 // that work on server rows, copy-store from a workstation store, and the course check and
 // course-building commands on server rows (the files staying in DIR).
 #include "core/Errors.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "data/Engine.h"
 #include "data/Passwords.h"
 #include "data/Schema.h"

@@ -7,7 +7,7 @@
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/tes1.h"
 #include "frame/Controls.h"

@@ -8,7 +8,7 @@
 #include "tests/support/WmSession.h"
 
 #include "frame/Controls.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/tes1.h"
 #include "viewers/WebBrowser.h"

@@ -9,7 +9,7 @@
 #include "core/Guard.h"
 #include "frame/Controls.h"
 #include "frame/MessageBoxes.h"
-#include "data/DataSet.h"
+#include "data/Query.h"
 #include "forms/Unit1.h"
 #include "forms/Unit3.h"
 #include "forms/Unit5.h"

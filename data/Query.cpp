@@ -1,0 +1,387 @@
+#include "data/Query.h"
+
+#include "core/Errors.h"
+#include "data/DateText.h"
+#include "data/Dialect.h"
+#include "data/Engine.h"
+#include "data/EngineValue.h"
+#include "data/Schema.h"
+#include "data/ServerCall.h"
+#include "data/Session.h"
+#include "data/SqliteStatement.h"
+#include "data/VisitRoute.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
+#include <algorithm>
+
+using db::FromEngine;
+using db::RaiseEngine;
+using db::ToEngine;
+
+TQuery::TQuery(QObject* parent) : TDataSet(parent), SQL(new TStrings(this))
+{
+    connect(SQL, &TStrings::changed, this, [this] {
+        params_.clear();
+        Close();
+    });
+}
+
+void TQuery::SetParam(const QString& name, const QVariant& value)
+{
+    const QString bare = name.startsWith(QLatin1Char(':')) ? name.mid(1) : name;
+    for (auto& p : params_) {
+        if (p.first.compare(bare, Qt::CaseInsensitive) == 0) {
+            p.second = value;
+            return;
+        }
+    }
+    params_.append({bare, value});
+}
+
+QString TQuery::EngineSql() const
+{
+    return TranslateLocalSql(SQL->Text(), db::EngineOf(database()));
+}
+
+namespace {
+
+// A statement's engine form and parameter names, computed once per text and engine: the
+// windows send the same few texts again and again, and tokenizing is most of the cost
+// of a small query.
+struct Translated {
+    QString sql;
+    QStringList parameters;
+};
+
+// The cache's key: the text with what its translation depends on, hashed without
+// joining them into one more copy of the text.
+struct TranslationKey {
+    int engine;
+    QString dateFormat; // quoted date text is read in the date format of the moment
+    QString local;
+    bool operator==(const TranslationKey& o) const
+    {
+        return engine == o.engine && local == o.local && dateFormat == o.dateFormat;
+    }
+};
+size_t qHash(const TranslationKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.engine, k.dateFormat, k.local);
+}
+
+const Translated& Translate(const QString& local, db::Engine engine)
+{
+    static QHash<TranslationKey, Translated> cache;
+    const TranslationKey key{int(engine), local.contains(QLatin1Char('\'')) ? DateFormat() : QString(), local};
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd())
+        return *it;
+    // Texts carry the codes of the moment: keep the set small.
+    if (cache.size() >= 256)
+        cache.clear();
+    Translated t{TranslateLocalSql(local, engine), ParameterNames(local)};
+    if (engine == db::Engine::Server) {
+        const QString visit = db::RouteVisit(t.sql);
+        if (!visit.isEmpty()) {
+            t.sql = visit;
+            t.parameters.prepend(QLatin1String(db::VisitKeyParameter));
+        }
+    }
+    return *cache.insert(key, t);
+}
+
+} // namespace
+
+namespace {
+
+// A statement on a server connection that broke: `sent` tells whether the statement may
+// have reached the server. Never leaves this file.
+struct LostConnection {
+    QString serverText;
+    bool sent;
+    bool timedOut;
+};
+
+// The server's refusals that a classroom meets, said with what to do; the server's own
+// words follow on a second line.
+QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
+{
+    const QString code = e.nativeErrorCode();
+    const QString where = db::ServerShown(db);
+    // Only a table, field or function of the course itself tells about the schema: any
+    // other name is a fault of the statement, said in the server's words alone.
+    const QString text = db::EngineText(e);
+    const QString named = text.section(QLatin1Char('"'), 1, 1).section(QLatin1Char('.'), -1);
+    const auto courseField = [&] {
+        for (const schema::Table& t : schema::Tables())
+            for (const schema::Field& f : t.fields)
+                if (f.name.compare(named, Qt::CaseInsensitive) == 0)
+                    return true;
+        return false;
+    };
+    if (code == QLatin1String("42501"))
+        return QCoreApplication::translate("Session",
+                                           "The login %1 may not read the course on the server (%2). The server's "
+                                           "administrator grants it with: GRANT %3 TO %1;")
+            .arg(db.userName().isEmpty() ? QStringLiteral("CURRENT_USER") : db.userName(), where,
+                 QLatin1String(schema::StudentRole));
+    if (code == QLatin1String("42P01") && schema::FindTable(named))
+        return QCoreApplication::translate("Session",
+                                           "The database on the course server (%1) holds no course. Create it with: "
+                                           "uchebnik-admin init --server CONNINFO")
+            .arg(where);
+    if ((code == QLatin1String("42883") && text.contains(QLatin1String(schema::SignInFunction)))
+        || (code == QLatin1String("42703") && courseField()))
+        return QCoreApplication::translate("Session",
+                                           "The course on the server (%1) was made by an older version. Bring it up to "
+                                           "date with: uchebnik-admin upgrade --server CONNINFO")
+            .arg(where);
+    return QString();
+}
+
+[[noreturn]] void RaiseFailure(const QSqlDatabase& db, const QSqlError& e, bool sent)
+{
+    db::NoteFailure(db, e);
+    if (db::IsConnectionError(db, e))
+        throw LostConnection{db::EngineText(e), sent, db::TimedOut(db)};
+    const QString advice = ServerAdvice(db, e);
+    if (!advice.isEmpty())
+        throw EDatabaseError(advice + QLatin1Char('\n') + db::EngineText(e));
+    RaiseEngine(e);
+}
+
+[[noreturn]] void RaiseLost(const QSqlDatabase& db, const LostConnection& lost)
+{
+    if (lost.timedOut)
+        throw EDatabaseError(db::NotAnsweringText(db::ServerShown(db)));
+    throw EDatabaseError(db::LostText(lost.serverText));
+}
+
+// One statement of the insert's frame (begin, commit, the transaction's number).
+QVariant Run(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!db::Call(db, [&] { return q.exec(sql); }))
+        RaiseFailure(db, q.lastError(), true);
+    return q.next() ? q.value(0) : QVariant();
+}
+
+} // namespace
+
+const TQuery::Translation& TQuery::translation(const QString& local, int engine) const
+{
+    // Quoted date text is read in the date format of the moment.
+    const QString format = local.contains(QLatin1Char('\'')) ? DateFormat() : QString();
+    if (last_.engine == engine && last_.local == local && last_.dateFormat == format)
+        return last_;
+    const Translated& t = Translate(local, db::Engine(engine));
+    last_ = Translation{local, engine, format, t.sql, t.parameters};
+    return last_;
+}
+
+QSqlQuery& TQuery::statement(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db, Binds& binds) const
+{
+    const QString local = SQL->Text();
+    if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
+        throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
+    db = database();
+    const db::Engine engine = db::EngineOf(db);
+    const Translation& translated = translation(local, int(engine));
+    const QString& sql = translated.sql;
+    binds.clear();
+    for (const QString& name : translated.parameters) {
+        if (name == QLatin1String(db::VisitKeyParameter)) {
+            binds.append({QLatin1Char(':') + name, visitKey_});
+            continue;
+        }
+        const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
+            return p.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == params_.end())
+            throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
+        binds.append({QLatin1Char(':') + name, ToEngine(it->second)});
+    }
+    // A statement without parameters goes to the server in one round trip; the others
+    // (and every statement on the embedded store) are prepared once per connection.
+    if (binds.isEmpty() && engine == db::Engine::Server) {
+        // Not forward-only: the driver would fetch a forward-only result one row per
+        // message; the whole result in one reply is faster for every statement here.
+        own = std::make_unique<QSqlQuery>(db);
+        QSqlQuery* q = own.get();
+        if (!db::Call(db, [q, &sql] { return q->exec(sql); }))
+            RaiseFailure(db, own->lastError(), true);
+        return *own;
+    }
+    try {
+        return db::Prepared(db, sql);
+    } catch (const EDatabaseError&) {
+        // Preparing sends no statement that runs: a broken connection there is safe to retry.
+        if (db::ConnectionLost(db))
+            throw LostConnection{QString(), false, db::TimedOut(db)};
+        throw;
+    }
+}
+
+void TQuery::run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const
+{
+    for (const auto& b : binds)
+        q.bindValue(b.first, b.second);
+    if (!db::Call(db, [&q] { return q.exec(); })) {
+        const QSqlError e = q.lastError();
+        q.finish();
+        RaiseFailure(db, e, true);
+    }
+}
+
+QSqlQuery& TQuery::execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const
+{
+    Binds binds;
+    QSqlQuery& q = statement(own, db, binds);
+    if (!own)
+        run(q, db, binds);
+    return q;
+}
+
+void TQuery::Open()
+{
+    if (Active())
+        return;
+    // A select may be sent once more on a new connection; the sign-in function only when
+    // it cannot have reached the server (it will count failures and hand out a token).
+    const db::Engine engine = db::EngineOf(database());
+    const bool signIn = engine == db::Engine::Server
+                        && Translate(SQL->Text(), engine).sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db;
+        try {
+            openOnce(db);
+            if (signIn)
+                db::KeepSignInToken(db);
+            return;
+        } catch (const LostConnection& lost) {
+            if (attempt == 0 && !lost.timedOut && (!lost.sent || !signIn))
+                continue;
+            RaiseLost(db, lost);
+        }
+    }
+}
+
+void TQuery::openOnce(QSqlDatabase& db)
+{
+    std::unique_ptr<QSqlQuery> own;
+    Binds binds;
+    QSqlQuery& q = statement(own, db, binds);
+    if (!own && db::EngineOf(db) == db::Engine::SQLite) {
+        // The workstation store: the rows straight from the engine.
+        db::SqliteStatement lean(q);
+        if (lean.Bind(binds)) {
+            if (!lean.IsSelect()) {
+                lean.Run();
+                throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+            }
+            QStringList fields;
+            QVector<QVector<QVariant>> rows;
+            lean.ReadAll(columns_, fields, rows);
+            state_ = TDataSetState::dsBrowse;
+            setResult(std::move(fields), std::move(rows));
+            emit stateChanged(); // after the fields exist: controls read them on every signal
+            return;
+        }
+    }
+    if (!own)
+        run(q, db, binds);
+    if (!q.isSelect()) {
+        q.finish();
+        throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+    }
+    const QSqlRecord rec = q.record();
+    QStringList fields;
+    QVector<bool> dates;
+    for (int i = 0; i < rec.count(); ++i) {
+        fields << rec.fieldName(i);
+        dates << schema::IsDateFieldName(rec.fieldName(i));
+    }
+    QVector<QVector<QVariant>> rows;
+    while (q.next()) {
+        QVector<QVariant> row(fields.size());
+        for (int i = 0; i < fields.size(); ++i)
+            row[i] = FromEngine(q.value(i), dates[i]);
+        rows.append(std::move(row));
+    }
+    const QSqlError error = q.lastError();
+    // An unfinished statement would hold the store's read snapshot.
+    q.finish();
+    if (error.isValid())
+        RaiseEngine(error);
+    state_ = TDataSetState::dsBrowse;
+    setResult(std::move(fields), std::move(rows));
+    emit stateChanged(); // after the fields exist: controls read them on every signal
+}
+
+void TQuery::ExecSQL()
+{
+    if (db::EngineOf(database()) != db::Engine::Server) {
+        QSqlDatabase db;
+        std::unique_ptr<QSqlQuery> own;
+        Binds binds;
+        QSqlQuery& q = statement(own, db, binds);
+        db::SqliteStatement lean(q);
+        if (lean.Bind(binds)) {
+            lean.Run();
+            return;
+        }
+        run(q, db, binds);
+        q.finish();
+        return;
+    }
+    // On the server a row is written at most once, also when the connection breaks: each
+    // statement runs in a transaction of its own whose number is known before COMMIT is
+    // sent. A break before COMMIT commits nothing, so the statement is sent again on a new
+    // connection; a break during COMMIT is settled by asking the server what became of
+    // that transaction. The question is kept for a later call with the same statement.
+    const QString text = SQL->Text();
+    if (pendingSql_ != text)
+        pendingXid_ = QVariant();
+    // One key per call: a visit sent again after a lost reply is written once.
+    visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    for (int attempt = 0;; ++attempt) {
+        QSqlDatabase db;
+        try {
+            db = database();
+            if (!pendingXid_.isNull()) {
+                const QString status =
+                    Run(db, QStringLiteral("select txid_status(%1)").arg(pendingXid_.toLongLong())).toString();
+                if (status == QLatin1String("committed")) {
+                    pendingXid_ = QVariant();
+                    return;
+                }
+                if (status == QLatin1String("in progress"))
+                    throw LostConnection{QString(), true, true}; // the old session still holds it
+                pendingXid_ = QVariant();
+            }
+            Run(db, QStringLiteral("begin"));
+            const QVariant xid = Run(db, QStringLiteral("select txid_current()"));
+            try {
+                std::unique_ptr<QSqlQuery> own;
+                execute(own, db).finish();
+            } catch (const EDatabaseError&) {
+                Run(db, QStringLiteral("rollback"));
+                throw;
+            }
+            pendingXid_ = xid;
+            pendingSql_ = text;
+            Run(db, QStringLiteral("commit"));
+            pendingXid_ = QVariant();
+            return;
+        } catch (const LostConnection& lost) {
+            if (attempt == 0 && !lost.timedOut)
+                continue;
+            RaiseLost(db, lost);
+        }
+    }
+}

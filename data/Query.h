@@ -1,0 +1,58 @@
+#pragma once
+
+#include "data/DataSet.h"
+#include "data/SqliteStatement.h"
+#include "data/Strings.h"
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <memory>
+
+class QSqlQuery;
+
+// A query of the local SQL: SQL lines, bound parameters, Open, ExecSQL, Close.
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject* parent = nullptr);
+    // The statement's lines; any change closes the query.
+    TStrings* const SQL;
+    // Binds a parameter (":name" in the statement); values survive until the SQL changes.
+    void SetParam(const QString& name, const QVariant& value);
+    void Open() override;   // runs a select; first row current, or none
+    void ExecSQL();         // runs a statement that returns no rows
+    // The statement as the engine receives it.
+    QString EngineSql() const;
+
+private:
+    using Binds = QVector<QPair<QString, QVariant>>;
+    // The statement's engine form and parameters, as last translated.
+    struct Translation {
+        QString local;
+        int engine = -1;
+        QString dateFormat;
+        QString sql;
+        QStringList parameters;
+    };
+    const Translation& translation(const QString& local, int engine) const;
+    // The statement to run on the alias's connection (set in `db`) with its values in
+    // `binds`: a prepared query kept with the connection, or (a server statement without
+    // parameters) one already run in `own`.
+    QSqlQuery& statement(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db, Binds& binds) const;
+    // Binds and runs a prepared statement in the driver's way.
+    void run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const;
+    // Runs the statement on the alias's connection: the kept query or one made in `own`.
+    QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
+    void openOnce(QSqlDatabase& db);
+    mutable Translation last_;
+    db::SqliteStatement::Columns columns_; // of the last select on the workstation store
+    // A server insert whose COMMIT got no answer: its transaction and statement.
+    QVariant pendingXid_;
+    QString pendingSql_;
+    mutable QString visitKey_; // the key of a visit row on the server, one per ExecSQL
+
+    QVector<QPair<QString, QVariant>> params_;
+};
