@@ -23,6 +23,8 @@
 
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -408,6 +410,13 @@ bool ReadGroupsInParallel(const QSqlDatabase& db, qsizetype groups,
 
 } // namespace
 
+bool SqliteWithoutMemoryStatistics()
+{
+    // The engine refuses the setting once it is initialised, without harm.
+    static const bool off = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    return off;
+}
+
 ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, const QString& course)
 {
     if (options.from.isValid() && options.to.isValid() && options.from > options.to)
@@ -471,6 +480,7 @@ QDate ReportDate(const QString& text, const QString& option)
 int WriteReport(const QString& dir, const QString& server, const ReportOptions& options, const QString& file,
                 const QString& itemsFile, bool fieldNames)
 {
+    SqliteWithoutMemoryStatistics(); // before the store's connection opens
     ReportData report;
     {
         CourseStore store(dir, server);

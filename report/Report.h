@@ -79,6 +79,13 @@ struct ReportData {
     std::optional<ReportStudentAnswers> student; // as asked
 };
 
+// Turns off SQLite's memory statistics for the process. Every allocation of every
+// connection updates them under one process-wide lock, and the engine is built without
+// per-connection lookaside memory, so a whole school read on a connection per core spends
+// most of its time queueing on that lock. Takes effect only before the process's first
+// SQLite connection; returns whether it did (the report is the same either way).
+bool SqliteWithoutMemoryStatistics();
+
 // Computes the report. Raises EToolError for a group, discipline or student the store
 // does not have, EDatabaseError when a query fails.
 ReportData ComputeReport(const QSqlDatabase& db, const ReportOptions& options, const QString& course);

@@ -205,6 +205,9 @@ int main(int argc, char** argv)
             argv[kept++] = argv[i];
     }
     argc = kept;
+    // As the report command does before it opens the store.
+    if (!SqliteWithoutMemoryStatistics())
+        std::fprintf(stderr, "SQLite's memory statistics could not be turned off\n");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

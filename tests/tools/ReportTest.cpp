@@ -791,6 +791,17 @@ void ReportTest::schoolEqualsEachGroupAlone()
     };
     const QMap<QString, QString> school = GroupSections(page({}));
     QCOMPARE(school.size(), 42);
+    // The program itself opens no store before the report's, so there the readers run
+    // without SQLite's memory statistics and their lock: the same sections.
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C")); // the dates in Russian, as above
+    program.setProcessEnvironment(env);
+    const QString own = tmp_.filePath(QStringLiteral("school-program.html"));
+    program.start(QStringLiteral(UC_ADMIN_PROGRAM), QStringList {QStringLiteral("report"), f.root(), QStringLiteral("--output"), own} + args);
+    QVERIFY(program.waitForFinished(60000));
+    QVERIFY2(program.exitCode() == 0, program.readAllStandardError().constData());
+    QVERIFY(GroupSections(ReadAll(own)) == school);
     for (auto it = school.cbegin(); it != school.cend(); ++it) {
         const QMap<QString, QString> alone = GroupSections(page({QStringLiteral("--group"), it.key()}));
         QVERIFY2(alone.value(it.key()) == it.value(), qPrintable(QStringLiteral("group %1 differs").arg(it.key())));
