@@ -21,7 +21,7 @@
 #include "widgets/DBLookupComboBox.h"
 
 #include <QElapsedTimer>
-#include <QWebEngineView>
+#include <QUrl>
 #include <cstdio>
 #include <functional>
 
@@ -33,35 +33,56 @@ void Step(const char* name)
     std::fflush(stdout);
 }
 
+// The page view's engine widget, found as the page view's child: the road does not link the
+// engine itself, which would load it (and make the shared GL context) with the application
+// object, earlier than the program does.
+QWidget* EngineView(TWebBrowser* browser)
+{
+    return browser ? browser->findChild<QWidget*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Catches the engine view's loadFinished by name.
+class LoadWatch : public QObject {
+    Q_OBJECT
+public:
+    QString suffix;
+    bool done = false;
+public slots:
+    void finished(bool ok)
+    {
+        auto* v = qobject_cast<QWidget*>(sender());
+        if (ok && v && v->property("url").toUrl().toString().endsWith(suffix, Qt::CaseInsensitive))
+            done = true;
+    }
+};
+
 // Runs `action`, then waits until `browser` has finished loading a page whose URL ends in
 // `suffix`; returns the milliseconds, or -1 after 20 s. The view may be made by the action.
 double TimeLoad(const std::function<void()>& action, TWebBrowser* const& browser, const QString& suffix)
 {
-    bool done = false;
+    LoadWatch w;
+    w.suffix = suffix;
     double ms = -1;
     QElapsedTimer t;
-    QMetaObject::Connection c;
-    QWebEngineView* watched = nullptr;
+    QWidget* watched = nullptr;
     auto watch = [&] {
-        QWebEngineView* v = browser ? browser->View() : nullptr;
+        QWidget* v = EngineView(browser);
         if (!v || v == watched)
             return;
+        if (watched)
+            QObject::disconnect(watched, nullptr, &w, nullptr);
         watched = v;
-        c = QObject::connect(v, &QWebEngineView::loadFinished, v, [&, v](bool ok) {
-            if (ok && v->url().toString().endsWith(suffix, Qt::CaseInsensitive) && !done) {
-                done = true;
-                ms = t.nsecsElapsed() / 1e6;
-            }
-        });
+        QObject::connect(v, SIGNAL(loadFinished(bool)), &w, SLOT(finished(bool)));
     };
     watch();
     t.start();
     action();
-    while (!done && t.elapsed() < 20000) {
+    while (!w.done && t.elapsed() < 20000) {
         watch();
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
     }
-    QObject::disconnect(c);
+    if (w.done)
+        ms = t.nsecsElapsed() / 1e6;
     return ms;
 }
 
@@ -113,6 +134,7 @@ int main(int argc, char** argv)
     Pick(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
     const double video = Form5->isVisible() && Form1->MediaPlayer1->Mode() == TMPModes::mpPlaying ? v.nsecsElapsed() / 1e6 : -1;
     QTest::qWait(500);
+    Step("videoclose"); // not a lesson of its own: the student closes the video
     Form1->MediaPlayer1->Close();
     Form1->Show();
     QTest::qWait(300);
@@ -128,3 +150,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "boxes: %s\n", qPrintable(h.errors().join(QStringLiteral(" | "))));
     return course < 0 || page < 0 || reference < 0 || video < 0 || test < 0 ? 1 : 0;
 }
+
+#include "textbook_road.moc"
