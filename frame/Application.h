@@ -59,9 +59,9 @@ public:
     // Meanwhile this thread answers the window system (the windows repaint, the window
     // manager's pings are answered) and runs no handler of the program: the user's input
     // and timers wait and come afterwards in their order, activation and resizing are held
-    // (EventWait). For work too long to keep the windows still, not for anything a
-    // handler could observe half done: `work` touches no window and no object of this
-    // thread.
+    // (EventWait). Queued calls still arrive (a zero-interval single shot is one): none
+    // of them reaches a window's handler. For work too long to keep the windows still:
+    // `work` touches no window and no object of this thread.
     void RunAside(const std::function<void()>& work);
 
     IMessageBoxes& Boxes() { return *boxes_; }
