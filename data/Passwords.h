@@ -17,7 +17,8 @@ public:
     // The empty meta table (a copied store brings its own salt).
     static void CreateMetaTable(QSqlDatabase& db);
 
-    // The stored form of a password (text). Empty passwords are never stored.
+    // The stored form of a password (text). Empty passwords are never stored. Hash and
+    // LookupValue touch nothing but the hasher's own values: any thread may call them.
     QString Hash(const QString& password) const;
     // What the sign-in binds: the hash, or a null variant for an empty password, which
     // matches nobody.

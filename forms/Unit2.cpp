@@ -266,7 +266,12 @@ void TForm2::Button1Click(QObject*)
     if (!hasher_)
         hasher_ = std::make_unique<PasswordHasher>(PasswordHasher::ForStore(db::Connection(Query1->DatabaseName)));
     const QString typed = MaskEdit1->text();
-    Query1->SetParam(QStringLiteral("pas"), hasher_->LookupValue(typed));
+    // The hash takes tens of milliseconds: made aside while the window repaints; what the
+    // user types meanwhile follows once the sign-in is done.
+    QVariant lookup;
+    const PasswordHasher& hasher = *hasher_;
+    Application->RunAside([&] { lookup = hasher.LookupValue(typed); });
+    Query1->SetParam(QStringLiteral("pas"), lookup);
     Query1->Open();
 
     MaskEdit4->setText(DBText1->text());

@@ -1,17 +1,22 @@
 #include "frame/Application.h"
 
+#include "core/EventWait.h"
 #include "core/Guard.h"
 
 #include "frame/Form.h"
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <exception>
+#include <thread>
 
 TApplication* Application = nullptr;
 
@@ -136,6 +141,35 @@ void TApplication::ServePaintRequests()
         return;
     // Only what was asked to be painted: every other event stays queued in its order.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
+void TApplication::RunAside(const std::function<void()>& work)
+{
+    if (!QCoreApplication::instance() || QThread::currentThread() != qApp->thread()) {
+        work();
+        return;
+    }
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+    QEventLoop loop;
+    std::thread helper([&] {
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done.store(true);
+        // Posted to the loop; dropped with it if the loop was never entered.
+        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+    });
+    {
+        const EventWait held; // activation and resizing of windows wait for the end
+        if (!done.load())
+            loop.exec(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    }
+    helper.join();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void TApplication::ShowFatal(const QString& text)

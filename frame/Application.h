@@ -55,6 +55,14 @@ public:
     // Inside a wait on the store: serves paint requests only (the windows repaint, and no
     // handler of the program runs).
     void ServePaintRequests();
+    // Runs `work` on a helper thread and returns when it is done, rethrowing what it threw.
+    // Meanwhile this thread answers the window system (the windows repaint, the window
+    // manager's pings are answered) and runs no handler of the program: the user's input
+    // and timers wait and come afterwards in their order, activation and resizing are held
+    // (EventWait). Queued calls still arrive (a zero-interval single shot is one): none
+    // of them reaches a window's handler. For work too long to keep the windows still:
+    // `work` touches no window and no object of this thread.
+    void RunAside(const std::function<void()>& work);
 
     IMessageBoxes& Boxes() { return *boxes_; }
     void SetMessageBoxes(std::unique_ptr<IMessageBoxes> boxes);

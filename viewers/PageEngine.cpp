@@ -7,10 +7,12 @@
 #include <QOpenGLContext>
 #include <QPointer>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
 #include <atomic>
 #include <dlfcn.h>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -37,15 +39,82 @@ QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 QT_END_NAMESPACE
 
+namespace {
+
+// The context made on a helper thread: creating it loads the GL driver (tens of
+// milliseconds), which the GUI thread then does not wait for.
+struct AsideContext {
+    std::mutex m;
+    std::thread maker;
+    QOpenGLContext* made = nullptr; // moved to the GUI thread, not yet installed
+    bool started = false;
+};
+
+AsideContext& Aside()
+{
+    static AsideContext a;
+    return a;
+}
+
+void Install(QOpenGLContext* context)
+{
+    context->setParent(QCoreApplication::instance());
+    qt_gl_set_global_share_context(context);
+}
+
+// The helper's context, installed once it is made; waits for the helper if need be.
+bool TakeAside()
+{
+    AsideContext& a = Aside();
+    if (!a.started)
+        return false;
+    if (a.maker.joinable())
+        a.maker.join();
+    std::lock_guard<std::mutex> lock(a.m);
+    if (a.made && !QOpenGLContext::globalShareContext())
+        Install(a.made);
+    a.made = nullptr;
+    return true;
+}
+
+} // namespace
+
 void MakeSharedGlContext()
 {
     // What the application object makes when asked for shared GL contexts, made when the
     // engine needs it: the engine refuses to start without it.
-    if (QOpenGLContext::globalShareContext())
+    if (QOpenGLContext::globalShareContext() || TakeAside())
         return;
     auto* context = new QOpenGLContext(QCoreApplication::instance());
     context->create(); // kept even when it fails, as the application object keeps its own
     qt_gl_set_global_share_context(context);
+}
+
+void MakeSharedGlContextAside(std::function<void()> done)
+{
+    AsideContext& a = Aside();
+    if (QOpenGLContext::globalShareContext() || a.started || !QOpenGLContext::supportsThreadedOpenGL()) {
+        MakeSharedGlContext();
+        done();
+        return;
+    }
+    a.started = true;
+    QThread* gui = QCoreApplication::instance()->thread();
+    a.maker = std::thread([gui, done = std::move(done)]() mutable {
+        // A context may be made on any thread and then handed to another (the platform
+        // supports threaded GL); it is made current nowhere here.
+        auto* context = new QOpenGLContext;
+        context->create();
+        context->moveToThread(gui);
+        {
+            std::lock_guard<std::mutex> lock(Aside().m);
+            Aside().made = context;
+        }
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [done = std::move(done)] {
+            MakeSharedGlContext();
+            done();
+        }, Qt::QueuedConnection);
+    });
 }
 
 QString PageEngineError()

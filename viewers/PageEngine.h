@@ -40,6 +40,10 @@ QString PageEngineError();
 // Makes the GL context that the page views (and the video widget) share, once; the
 // engine needs it before its libraries are loaded.
 void MakeSharedGlContext();
+// The same on a helper thread (creating it loads the GL driver); `done` is called on the
+// GUI thread, from the event loop, once it is in place. A MakeSharedGlContext meanwhile
+// waits for the helper.
+void MakeSharedGlContextAside(std::function<void()> done);
 // Loads the module's libraries on a thread of their own and then calls `done` on the GUI
 // thread, from the event loop. The thread runs nothing but the system's loader: no
 // handler and no object of the program. Calling PageEngine() meanwhile simply waits for

@@ -67,9 +67,9 @@ private:
             return;
         begun_ = true;
         QCoreApplication::instance()->removeEventFilter(this);
-        // The shared GL context first, the libraries next, each in a step of its own.
-        MakeSharedGlContext();
-        QTimer::singleShot(0, this, [this] {
+        // The shared GL context first, the libraries next, each in a step of its own and
+        // both on helper threads.
+        MakeSharedGlContextAside([this] {
             PreloadPageEngine([this] { QTimer::singleShot(0, this, [this] { startEngine(); }); });
         });
     }

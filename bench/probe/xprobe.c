@@ -10,16 +10,26 @@
  * The program is then ended (SIGTERM to its process group, then SIGKILL).
  *
  *   xprobe [-p PERIOD_MS] [-w WATCH_MS] -t TITLE -- PROGRAM [ARGS...]
+ *   xprobe -s [-p PERIOD_MS] -t TITLE -- PROGRAM [ARGS...]
  *
  * Prints one line of key=value pairs:
  *   mapped_ms pings answered ping_median_ms ping_max_ms over50 processes renderers
  *   rss_mb pss_mb
  * A ping answered within one period shows no block. Unanswered pings at the end count as
  * blocked until the end of the watch.
+ *
+ * With -s (steps) the program is watched until it ends, and its standard output is read:
+ * a line "step NAME" starts the step NAME at the moment it is read, any other line is
+ * copied to the probe's output. The window keeps being pinged when hidden (the toolkit
+ * answers for it all the same). Prints the copied lines, then one line
+ *   mapped_ms NAME_block_ms ... (in the order of the steps)
+ * where a step's block is the longest wait for a ping sent during it. The program's
+ * exit status is the probe's.
  */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdint.h>
@@ -176,14 +186,49 @@ static int cmp_double(const void* a, const void* b)
 }
 
 #define MAXPINGS 20000
+#define MAXSTEPS 64
+
+/* Lines of the program's output, read as they come (steps mode). */
+static char linebuf[4096];
+static size_t linelen;
+static char step_name[MAXSTEPS][64];
+static double step_start[MAXSTEPS];
+static int nsteps;
+
+static ssize_t take_lines(int fd, double t)
+{
+    char buf[4096];
+    ssize_t n = read(fd, buf, sizeof buf);
+    for (ssize_t i = 0; i < n; ++i) {
+        if (buf[i] != '\n') {
+            if (linelen < sizeof linebuf - 1)
+                linebuf[linelen++] = buf[i];
+            continue;
+        }
+        linebuf[linelen] = 0;
+        if (!strncmp(linebuf, "step ", 5) && nsteps < MAXSTEPS) {
+            size_t k = 0;
+            for (const char* from = linebuf + 5; *from && k < sizeof step_name[0] - 1; ++from)
+                step_name[nsteps][k++] = *from;
+            step_name[nsteps][k] = 0;
+            step_start[nsteps++] = t;
+        } else {
+            puts(linebuf);
+        }
+        linelen = 0;
+    }
+    return n;
+}
 
 int main(int argc, char** argv)
 {
-    int period = 5, watch = 3000;
+    int period = 5, watch = 3000, steps = 0;
     const char* title = NULL;
     int i = 1;
     for (; i < argc; ++i) {
-        if (!strcmp(argv[i], "-p") && i + 1 < argc)
+        if (!strcmp(argv[i], "-s"))
+            steps = 1;
+        else if (!strcmp(argv[i], "-p") && i + 1 < argc)
             period = atoi(argv[++i]);
         else if (!strcmp(argv[i], "-w") && i + 1 < argc)
             watch = atoi(argv[++i]);
@@ -196,7 +241,7 @@ int main(int argc, char** argv)
             break;
     }
     if (!title || i >= argc) {
-        fprintf(stderr, "usage: xprobe [-p PERIOD_MS] [-w WATCH_MS] -t TITLE -- PROGRAM [ARGS...]\n");
+        fprintf(stderr, "usage: xprobe [-s] [-p PERIOD_MS] [-w WATCH_MS] -t TITLE -- PROGRAM [ARGS...]\n");
         return 2;
     }
     xcb_connection_t* c = xcb_connect(NULL, NULL);
@@ -215,17 +260,33 @@ int main(int argc, char** argv)
     xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
 
+    int out[2] = {-1, -1};
+    if (steps && pipe(out) != 0) {
+        perror("xprobe: pipe");
+        return 2;
+    }
     const double t0 = now_ms();
     pid_t pid = fork();
     if (pid == 0) {
         setpgid(0, 0);
+        if (steps) {
+            dup2(out[1], 1);
+            close(out[0]);
+            close(out[1]);
+        }
         execvp(argv[i], argv + i);
         _exit(127);
     }
     setpgid(pid, pid);
+    if (steps) {
+        close(out[1]);
+        /* The engine's helpers inherit the pipe and may outlive the program a moment. */
+        fcntl(out[0], F_SETFL, fcntl(out[0], F_GETFL) | O_NONBLOCK);
+    }
+    int status = 0, exited = 0;
 
     xcb_window_t win = XCB_WINDOW_NONE;
-    double mapped = -1, deadline = t0 + 20000;
+    double mapped = -1, deadline = t0 + (steps ? 600000 : 20000);
     static double sent[MAXPINGS], latency[MAXPINGS];
     int nsent = 0, nanswered = 0;
     for (int k = 0; k < MAXPINGS; ++k)
@@ -254,8 +315,14 @@ int main(int argc, char** argv)
         double wait = (win == XCB_WINDOW_NONE ? end : next_ping) - now_ms();
         if (wait > end - now_ms())
             wait = end - now_ms();
-        struct pollfd pfd = {fd, POLLIN, 0};
-        poll(&pfd, 1, wait > 0 ? (int)(wait + 0.999) : 0);
+        struct pollfd pfd[2] = {{fd, POLLIN, 0}, {out[0], POLLIN, 0}};
+        poll(pfd, out[0] >= 0 ? 2 : 1, wait > 0 ? (int)(wait + 0.999) : 0);
+        if (out[0] >= 0 && (pfd[1].revents & (POLLIN | POLLHUP))) {
+            if (take_lines(out[0], now_ms()) <= 0) {
+                close(out[0]); /* the program closed its output: it is ending */
+                out[0] = -1;
+            }
+        }
         xcb_generic_event_t* e;
         while ((e = xcb_poll_for_event(c))) {
             const double te = now_ms();
@@ -266,7 +333,8 @@ int main(int argc, char** argv)
                     win = m->window;
                     mapped = te - t0;
                     next_ping = te;
-                    end = te + watch;
+                    if (!steps)
+                        end = te + watch;
                 }
             } else if (type == XCB_CLIENT_MESSAGE) {
                 xcb_client_message_event_t* m = (xcb_client_message_event_t*)e;
@@ -282,11 +350,48 @@ int main(int argc, char** argv)
         }
         if (xcb_connection_has_error(c))
             break;
-        int status;
         if (waitpid(pid, &status, WNOHANG) == pid) {
-            fprintf(stderr, "xprobe: the program ended early\n");
+            if (!steps) {
+                fprintf(stderr, "xprobe: the program ended early\n");
+                return 1;
+            }
+            exited = 1;
+            end = now_ms();
+            break;
+        }
+    }
+    if (steps) {
+        if (out[0] >= 0) {
+            while (take_lines(out[0], end) > 0) /* what is left in the pipe */
+                ;
+            close(out[0]);
+        }
+        if (!exited) {
+            kill(-pid, SIGKILL);
+            waitpid(pid, &status, 0);
+        }
+        kill(-pid, SIGKILL); /* helpers it may have left behind */
+        fflush(stdout);
+        if (win == XCB_WINDOW_NONE) {
+            fprintf(stderr, "xprobe: no window titled \"%s\" was mapped\n", title);
             return 1;
         }
+        printf("mapped_ms=%.1f", mapped);
+        for (int s = 0; s < nsteps; ++s) {
+            const double from = step_start[s], to = s + 1 < nsteps ? step_start[s + 1] : end;
+            double longest = 0;
+            for (int k = 0; k < nsent; ++k) {
+                if (sent[k] < from || sent[k] >= to)
+                    continue;
+                const double l = latency[k] < 0 ? end - sent[k] : latency[k];
+                if (l > longest)
+                    longest = l;
+            }
+            printf(" %s_block_ms=%.1f", step_name[s], longest);
+        }
+        printf("\n");
+        xcb_disconnect(c);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
     }
     int procs = 0, renderers = 0;
     double rss = 0, pss = 0;

@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QtTest>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -214,6 +216,39 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(pa.activations, 2);
         QCOMPARE(resizes, 1);
+    }
+
+    // Work run aside: on another thread, while this one answers the window system but
+    // runs no timer, and no window's activation; what the work throws comes back here.
+    void workRunAsideHoldsTimersAndHandlers()
+    {
+        Probe pa, pb;
+        auto* a = app->CreateForm<ProbeForm>(&pa);
+        auto* b = app->CreateForm<ProbeForm>(&pb);
+        a->Show();
+        QVERIFY(QTest::qWaitForWindowActive(a));
+        b->Show();
+        QVERIFY(QTest::qWaitForWindowActive(b));
+        bool fired = false;
+        QTimer::singleShot(1, [&] { fired = true; });
+        std::thread::id worker;
+        app->RunAside([&] {
+            worker = std::this_thread::get_id();
+            QMetaObject::invokeMethod(a, [a] { a->activateWindow(); }, Qt::QueuedConnection);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+        QVERIFY(worker != std::this_thread::get_id());
+        QVERIFY(!fired);
+        QCOMPARE(pa.activations, 1);
+        QVERIFY(QTest::qWaitFor([&] { return fired && pa.activations == 2; }, 5000));
+
+        QString caught;
+        try {
+            app->RunAside([] { throw Exception(QStringLiteral("не вышло")); });
+        } catch (const Exception& e) {
+            caught = e.Message();
+        }
+        QCOMPARE(caught, QStringLiteral("не вышло"));
     }
 
     void closingHidesOrKeepsTheWindow()

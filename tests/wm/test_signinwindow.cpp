@@ -5,7 +5,9 @@
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
+#include "forms/Unit1.h"
 #include "forms/Unit2.h"
+#include "frame/MaskEdit.h"
 
 #include <QProcess>
 #include <QScreen>
@@ -107,6 +109,47 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return WmSession::activeWindow() == idOf(&other); }, 5000));
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+Tab")});
         QVERIFY(QTest::qWaitFor([] { return WmSession::activeWindow() == idOf(Form2); }, 5000));
+    }
+
+    // Keys typed faster than the password is checked (real key events, all queued before
+    // the window reads the first): the check runs aside, the keys wait and come in their
+    // order. Enter, Enter signs in and opens the textbook; three wrong attempts give the
+    // two messages and end the program, as one key at a time does.
+    void keysTypedDuringTheCheckComeInOrder_data()
+    {
+        QTest::addColumn<QStringList>("keys");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<int>("messages");
+        QTest::addColumn<QList<int>>("ends");
+        QTest::newRow("right, Enter, Enter")
+            << QStringList{"key", "--delay", "1", "p", "a", "s", "s", "7", "7", "Return", "Return"} << true << 0 << QList<int>{};
+        QTest::newRow("three wrong")
+            << QStringList{"key", "--delay", "1", "x", "Return", "y", "Return", "z", "Return"} << false
+            << 2 << QList<int>{0};
+    }
+    void keysTypedDuringTheCheckComeInOrder()
+    {
+        QFETCH(QStringList, keys);
+        QFETCH(bool, opened);
+        QFETCH(int, messages);
+        QFETCH(QList<int>, ends);
+        f->addSpec(1, QStringLiteral("Программирование"));
+        f->addGroup(10, QStringLiteral("П-11"), 1);
+        f->addStudent(17, QStringLiteral("Иванов Иван"), 10, QStringLiteral("pass77"));
+        f->addDiscipline(5, QStringLiteral("Информатика"));
+        f->addSpecDisc(1, 5);
+        QVERIFY(Form2->MaskEdit1->hasFocus());
+        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), keys), 0);
+        if (opened)
+            QVERIFY(QTest::qWaitFor([] { return Form1->isVisible(); }, 10000));
+        else
+            QVERIFY(QTest::qWaitFor([&] { return h->endCodes == ends; }, 10000));
+        QTest::qWait(200); // nothing more comes
+        QCOMPARE(Form1->isVisible(), opened);
+        QCOMPARE(Form2->isVisible(), false);
+        QCOMPARE(h->messages().size(), messages);
+        QVERIFY(h->errors().isEmpty());
+        QCOMPARE(h->endCodes, ends);
     }
 
     // The close box (Alt+F4, openbox's close) ends the program with exit code 0.
