@@ -44,6 +44,16 @@ void activateLikeUser(QWidget* w)
     QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
+// a shown and active, then b shown and active.
+bool ShowOneAfterTheOther(TForm* a, TForm* b)
+{
+    a->Show();
+    if (!QTest::qWaitForWindowActive(a))
+        return false;
+    b->Show();
+    return QTest::qWaitForWindowActive(b);
+}
+
 } // namespace
 
 class TestFrame : public QObject {
@@ -197,10 +207,7 @@ private slots:
         Probe pa, pb;
         auto* a = app->CreateForm<ProbeForm>(&pa);
         auto* b = app->CreateForm<ProbeForm>(&pb);
-        a->Show();
-        QVERIFY(QTest::qWaitForWindowActive(a));
-        b->Show();
-        QVERIFY(QTest::qWaitForWindowActive(b));
+        QVERIFY(ShowOneAfterTheOther(a, b));
         QCOMPARE(pa.activations, 1);
         int resizes = 0;
         a->OnResize = [&] { ++resizes; };
@@ -225,10 +232,7 @@ private slots:
         Probe pa, pb;
         auto* a = app->CreateForm<ProbeForm>(&pa);
         auto* b = app->CreateForm<ProbeForm>(&pb);
-        a->Show();
-        QVERIFY(QTest::qWaitForWindowActive(a));
-        b->Show();
-        QVERIFY(QTest::qWaitForWindowActive(b));
+        QVERIFY(ShowOneAfterTheOther(a, b));
         bool fired = false;
         QTimer::singleShot(1, [&] { fired = true; });
         std::thread::id worker;
