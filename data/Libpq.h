@@ -24,6 +24,16 @@ struct Api {
     decltype(&::PQntuples) ntuples;
     decltype(&::PQgetvalue) getvalue;
     decltype(&::PQclear) clear;
+    decltype(&::PQsendQueryParams) sendQueryParams;
+    decltype(&::PQnfields) nfields;
+    decltype(&::PQfname) fname;
+    decltype(&::PQftype) ftype;
+    decltype(&::PQgetisnull) getisnull;
+    decltype(&::PQgetlength) getlength;
+    decltype(&::PQresultErrorMessage) resultErrorMessage;
+    decltype(&::PQresultErrorField) resultErrorField;
+    decltype(&::PQerrorMessage) errorMessage;
+    decltype(&::PQunescapeBytea) unescapeBytea;
 };
 // The library's functions; raises EDatabaseError saying which package to install when the
 // library (or one of these functions) is missing. Loaded once per process.

@@ -3,7 +3,9 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QElapsedTimer;
 class QSqlDriver;
+struct pg_conn;
 #include <functional>
 
 // Bounded waits on a classroom server. A statement on a server connection runs on a
@@ -30,6 +32,14 @@ void SetWaitPump(std::function<void()> pump);
 void Pump();
 // True when the last Call on `db` was ended by its deadline.
 bool TimedOut(const QSqlDatabase& db);
+
+// The same bounded wait for a statement sent on the server connection's own handle by
+// the calling thread (no helper thread): StartWait before sending, then Await until
+// libpq holds the next result; `clock` runs since the send. False when the connection
+// broke or the deadline dropped it (TimedOut tells which).
+pg_conn* ServerHandle(const QSqlDatabase& db);
+void StartWait(const QSqlDatabase& db);
+bool Await(const QSqlDatabase& db, pg_conn* c, const QElapsedTimer& clock, int deadlineMs = StatementDeadlineMs);
 
 // Whether the server still holds an open connection: reads what the server sent meanwhile
 // (a session ended by a restart or a crash shows as end of input) without waiting.
