@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTime>
+#include <cstring>
 #include <limits>
 
 namespace db {
@@ -155,11 +156,24 @@ ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapse
             }
             out.rows.clear();
             out.rows.reserve(count);
+            // The joined tables repeat their values down the rows: a cell that reads as the
+            // one above shares its value instead of making it again.
+            QVector<const char*> above(n, nullptr);
+            QVector<int> aboveBytes(n, -1);
             for (int row = 0; row < count; ++row) {
                 QVector<QVariant> cells(n);
                 QVariant* cell = cells.data();
-                for (int i = 0; i < n; ++i)
-                    cell[i] = Cell(lib, r, row, i, types[i], dates[i]);
+                for (int i = 0; i < n; ++i) {
+                    const char* text = lib.getvalue(r, row, i);
+                    const int bytes = lib.getisnull(r, row, i) ? -2 : lib.getlength(r, row, i);
+                    if (row > 0 && bytes == aboveBytes[i] && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
+                        cell[i] = out.rows.back()[i];
+                    } else {
+                        cell[i] = Cell(lib, r, row, i, types[i], dates[i]);
+                        above[i] = text;
+                        aboveBytes[i] = bytes;
+                    }
+                }
                 out.rows.append(std::move(cells));
             }
         } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
