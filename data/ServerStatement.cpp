@@ -72,8 +72,11 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
     case Int4Oid:
         return QByteArray::fromRawData(text, bytes).toInt();
     case Int8Oid: {
+        // The driver reads a bigint without a sign as unsigned.
+        if (text[0] != '-')
+            return QByteArray::fromRawData(text, bytes).toULongLong();
         const qlonglong n = QByteArray::fromRawData(text, bytes).toLongLong();
-        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+        if (n >= std::numeric_limits<int>::min())
             return int(n);
         return n;
     }
@@ -108,7 +111,7 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
             return QVariant();
         const QByteArray b(reinterpret_cast<const char*>(raw), qsizetype(length));
         lib.freemem(raw);
-        return b.isEmpty() ? QVariant() : QVariant(b);
+        return QVariant(b);
     }
     default: {
         // Empty text is null to the windows; a date field's ISO text a date.
@@ -211,8 +214,12 @@ PGconn* Open(const QSqlDatabase& db, ServerStatement::Result& out)
 ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
 {
     QString text;
+    bool cast = false; // after a ':' of "::type"
     for (const sqltok::Token& t : sqltok::Tokenize(sql)) {
-        if (t.kind != sqltok::Kind::Param) {
+        const bool marker = t.kind == sqltok::Kind::Param && !cast
+            && (t.text.front() == QLatin1Char(':') || t.text.front() == QLatin1Char('?'));
+        cast = sqltok::IsPunct(t, ":");
+        if (!marker) {
             text += t.text;
             continue;
         }
