@@ -9,7 +9,8 @@ struct pg_conn;
 #include <functional>
 
 // Bounded waits on a classroom server. A statement on a server connection runs on a
-// helper thread while the calling (user-interface) thread waits: it serves paint requests
+// helper thread (Call), or is sent by the calling thread itself (Await), while the calling
+// (user-interface) thread waits: it serves paint requests
 // and nothing else (the wait pump), so windows repaint, and no input, timer or queued
 // call is handled inside the wait. A statement that has not answered by its deadline has
 // its connection dropped (the socket is shut down, which ends libpq's wait at once) and
