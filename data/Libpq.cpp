@@ -51,7 +51,9 @@ const Api& Lib()
             && Resolve(h, "PQftype", api.ftype) && Resolve(h, "PQgetisnull", api.getisnull)
             && Resolve(h, "PQgetlength", api.getlength) && Resolve(h, "PQresultErrorMessage", api.resultErrorMessage)
             && Resolve(h, "PQresultErrorField", api.resultErrorField) && Resolve(h, "PQerrorMessage", api.errorMessage)
-            && Resolve(h, "PQunescapeBytea", api.unescapeBytea);
+            && Resolve(h, "PQunescapeBytea", api.unescapeBytea)
+            && Resolve(h, "PQenterPipelineMode", api.enterPipelineMode)
+            && Resolve(h, "PQexitPipelineMode", api.exitPipelineMode) && Resolve(h, "PQpipelineSync", api.pipelineSync);
         if (!ok)
             failure = QString::fromLocal8Bit(::dlerror());
         else

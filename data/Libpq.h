@@ -34,6 +34,9 @@ struct Api {
     decltype(&::PQresultErrorField) resultErrorField;
     decltype(&::PQerrorMessage) errorMessage;
     decltype(&::PQunescapeBytea) unescapeBytea;
+    decltype(&::PQenterPipelineMode) enterPipelineMode;
+    decltype(&::PQexitPipelineMode) exitPipelineMode;
+    decltype(&::PQpipelineSync) pipelineSync;
 };
 // The library's functions; raises EDatabaseError saying which package to install when the
 // library (or one of these functions) is missing. Loaded once per process.

@@ -187,7 +187,7 @@ const TQuery::Translation& TQuery::translation(const QString& local, int engine)
     return last_;
 }
 
-bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out) const
+bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token) const
 {
     const QString local = SQL->Text();
     if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
@@ -218,7 +218,13 @@ bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out) const
     QVector<bool> nulls;
     if (!db::ServerStatement::Values(values, text, nulls))
         return false;
-    out = translated.server->Run(db, values);
+    if (token) {
+        QVariant value;
+        out = translated.server->Run(db, values, db::SignInTokenSql(), &value);
+        token->emplace(value);
+    } else {
+        out = translated.server->Run(db, values);
+    }
     if (out.error.isValid())
         RaiseFailure(db, out.error, out.sent);
     return true;
@@ -299,8 +305,11 @@ void TQuery::Open()
     for (int attempt = 0;; ++attempt) {
         QSqlDatabase db;
         try {
-            openOnce(db);
-            if (signIn)
+            std::optional<QVariant> token;
+            openOnce(db, signIn ? &token : nullptr);
+            if (signIn && token)
+                db::KeepSignInToken(db, *token);
+            else if (signIn)
                 db::KeepSignInToken(db);
             return;
         } catch (const LostConnection& lost) {
@@ -311,10 +320,10 @@ void TQuery::Open()
     }
 }
 
-void TQuery::openOnce(QSqlDatabase& db)
+void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
 {
     db::ServerStatement::Result server;
-    if (direct(db, server)) {
+    if (direct(db, server, token)) {
         if (!server.select)
             throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
         state_ = TDataSetState::dsBrowse;

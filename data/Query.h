@@ -49,11 +49,12 @@ private:
     void run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const;
     // Runs the statement on the alias's connection: the kept query or one made in `own`.
     QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
-    void openOnce(QSqlDatabase& db);
+    // `token`: the sign-in token is read in the same message into it, when the way allows.
+    void openOnce(QSqlDatabase& db, std::optional<QVariant>* token = nullptr);
     // Runs a server statement on libpq itself into `out` (a failure raised); false when the
     // connection is no server's or a value needs the driver's way. `db` when valid is the
     // connection to use, else the alias's is set in it.
-    bool direct(QSqlDatabase& db, db::ServerStatement::Result& out) const;
+    bool direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token = nullptr) const;
     mutable Translation last_;
     db::SqliteStatement::Columns columns_; // of the last select on the workstation store
     // A server insert whose COMMIT got no answer: its transaction and statement.

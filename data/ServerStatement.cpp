@@ -128,18 +128,17 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
     }
 }
 
-// Reads every result of what was sent; the last one that returned rows or the first
-// failure is the outcome.
-ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock)
+// Reads every result of one statement sent; the last one that returned rows or the first
+// failure is the outcome. False when the connection broke.
+bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, ServerStatement::Result& out)
 {
     const pq::Api& lib = pq::Lib();
-    ServerStatement::Result out;
     bool failed = false;
     for (;;) {
         if (!Await(db, c, clock)) {
             if (!failed)
                 out.error = Failure(lib, c, nullptr);
-            return out;
+            return false;
         }
         PGresult* r = lib.getResult(c);
         if (!r)
@@ -150,19 +149,22 @@ ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapse
             const int n = lib.nfields(r), count = lib.ntuples(r);
             out.select = true;
             out.fields.clear();
-            QVector<Oid> types(n);
-            QVector<bool> dates(n);
+            // Filled by appending: a sized zeroed vector would call an unfortified memset.
+            QVector<Oid> types;
+            QVector<bool> dates;
+            QVector<const char*> above;
+            QVector<int> aboveBytes;
             for (int i = 0; i < n; ++i) {
                 out.fields << QString::fromUtf8(lib.fname(r, i));
-                types[i] = lib.ftype(r, i);
-                dates[i] = schema::IsDateFieldName(out.fields.back());
+                types << lib.ftype(r, i);
+                dates << schema::IsDateFieldName(out.fields.back());
+                above << nullptr;
+                aboveBytes << -1;
             }
             out.rows.clear();
             out.rows.reserve(count);
             // The joined tables repeat their values down the rows: a cell that reads as the
             // one above shares its value instead of making it again.
-            QVector<const char*> above(n, nullptr);
-            QVector<int> aboveBytes(n, -1);
             for (int row = 0; row < count; ++row) {
                 QVector<QVariant> cells(n);
                 QVariant* cell = cells.data();
@@ -192,6 +194,13 @@ ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapse
         }
         lib.clear(r);
     }
+    return true;
+}
+
+ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock)
+{
+    ServerStatement::Result out;
+    CollectOne(db, c, clock, out);
     return out;
 }
 
@@ -239,11 +248,12 @@ ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
 
 bool ServerStatement::Values(const QVector<QVariant>& values, QVector<QByteArray>& text, QVector<bool>& nulls)
 {
-    text.resize(values.size());
-    nulls.resize(values.size());
+    text.clear();
+    nulls.clear();
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
-        nulls[i] = !v.isValid() || v.isNull();
+        nulls << (!v.isValid() || v.isNull());
+        text << QByteArray();
         if (nulls[i])
             continue;
         switch (v.typeId()) {
@@ -275,28 +285,49 @@ bool ServerStatement::Values(const QVector<QVariant>& values, QVector<QByteArray
     return true;
 }
 
-ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVector<QVariant>& values) const
+ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVector<QVariant>& values,
+                                             const QByteArray& after, QVariant* afterValue) const
 {
     Result out;
     QVector<QByteArray> text;
     QVector<bool> nulls;
     Values(values, text, nulls);
-    QVector<const char*> pointers(values.size());
+    QVector<const char*> pointers;
     for (int i = 0; i < values.size(); ++i)
-        pointers[i] = nulls[i] ? nullptr : text[i].constData();
+        pointers << (nulls[i] ? nullptr : text[i].constData());
     PGconn* c = Open(db, out);
     if (!c)
         return out;
     const pq::Api& lib = pq::Lib();
     QElapsedTimer clock;
     clock.start();
-    if (!lib.sendQueryParams(c, text_.constData(), int(values.size()), nullptr, pointers.constData(), nullptr, nullptr, 0)) {
+    const bool pipeline = !after.isEmpty() && lib.enterPipelineMode(c);
+    if (!lib.sendQueryParams(c, text_.constData(), int(values.size()), nullptr, pointers.constData(), nullptr, nullptr, 0)
+        || (pipeline
+            && (!lib.sendQueryParams(c, after.constData(), 0, nullptr, nullptr, nullptr, nullptr, 0) || !lib.pipelineSync(c)))) {
         // Without the closing message the server runs nothing to its end.
         out.error = Failure(lib, c, nullptr);
         out.sent = false;
         return out;
     }
-    return Collect(db, c, clock);
+    if (!pipeline)
+        return Collect(db, c, clock);
+    // Both statements' results, then the end of the message.
+    Result second;
+    if (!CollectOne(db, c, clock, out) || !CollectOne(db, c, clock, second) || !Await(db, c, clock)) {
+        if (!out.error.isValid())
+            out.error = Failure(lib, c, nullptr);
+        return out;
+    }
+    if (PGresult* end = lib.getResult(c))
+        lib.clear(end);
+    if (!lib.exitPipelineMode(c) && !out.error.isValid())
+        out.error = Failure(lib, c, nullptr);
+    if (afterValue)
+        *afterValue = second.error.isValid() || second.rows.isEmpty() || second.rows.front().isEmpty()
+            ? QVariant()
+            : second.rows.front().front();
+    return out;
 }
 
 ServerStatement::Result ServerStatement::Exec(const QSqlDatabase& db, const QByteArray& sql)

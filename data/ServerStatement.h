@@ -35,7 +35,10 @@ public:
     // The values as text the server reads; false for a value this way does not send.
     static bool Values(const QVector<QVariant>& values, QVector<QByteArray>& text, QVector<bool>& nulls);
     // Runs the statement with `values` (as `ToEngine` made them) within the deadline.
-    Result Run(const QSqlDatabase& db, const QVector<QVariant>& values) const;
+    // `after` (no parameters), when given, is sent with it in the same message and its
+    // first value set in `afterValue` (null when it failed or gave none).
+    Result Run(const QSqlDatabase& db, const QVector<QVariant>& values, const QByteArray& after = QByteArray(),
+               QVariant* afterValue = nullptr) const;
     // Runs `sql` (no parameters, one or more statements) and gives the last result.
     static Result Exec(const QSqlDatabase& db, const QByteArray& sql);
 

@@ -496,13 +496,23 @@ void KeepSignInToken(const QSqlDatabase& db)
 {
     if (EngineOf(db) != Engine::Server)
         return;
-    const QByteArray sql = QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
-    const ServerStatement::Result r = ServerStatement::Exec(db, sql);
+    const ServerStatement::Result r = ServerStatement::Exec(db, SignInTokenSql());
     const QString token = r.rows.isEmpty() || r.rows.front().isEmpty() ? QString() : r.rows.front().front().toString();
     if (!r.error.isValid() && !token.isEmpty())
         SignInTokens().insert(db.connectionName(), token);
     else
         NoteFailure(db, r.error);
+}
+
+QByteArray SignInTokenSql()
+{
+    return QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+}
+
+void KeepSignInToken(const QSqlDatabase& db, const QVariant& token)
+{
+    if (!token.toString().isEmpty())
+        SignInTokens().insert(db.connectionName(), token.toString());
 }
 
 void CloseAll()
