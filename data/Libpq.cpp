@@ -46,7 +46,14 @@ const Api& Lib()
             && Resolve(h, "PQsendQuery", api.sendQuery) && Resolve(h, "PQisBusy", api.isBusy)
             && Resolve(h, "PQgetResult", api.getResult) && Resolve(h, "PQresultStatus", api.resultStatus)
             && Resolve(h, "PQntuples", api.ntuples) && Resolve(h, "PQgetvalue", api.getvalue)
-            && Resolve(h, "PQclear", api.clear);
+            && Resolve(h, "PQclear", api.clear) && Resolve(h, "PQsendQueryParams", api.sendQueryParams)
+            && Resolve(h, "PQnfields", api.nfields) && Resolve(h, "PQfname", api.fname)
+            && Resolve(h, "PQftype", api.ftype) && Resolve(h, "PQgetisnull", api.getisnull)
+            && Resolve(h, "PQgetlength", api.getlength) && Resolve(h, "PQresultErrorMessage", api.resultErrorMessage)
+            && Resolve(h, "PQresultErrorField", api.resultErrorField) && Resolve(h, "PQerrorMessage", api.errorMessage)
+            && Resolve(h, "PQunescapeBytea", api.unescapeBytea)
+            && Resolve(h, "PQenterPipelineMode", api.enterPipelineMode)
+            && Resolve(h, "PQexitPipelineMode", api.exitPipelineMode) && Resolve(h, "PQpipelineSync", api.pipelineSync);
         if (!ok)
             failure = QString::fromLocal8Bit(::dlerror());
         else

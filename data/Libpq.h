@@ -24,6 +24,19 @@ struct Api {
     decltype(&::PQntuples) ntuples;
     decltype(&::PQgetvalue) getvalue;
     decltype(&::PQclear) clear;
+    decltype(&::PQsendQueryParams) sendQueryParams;
+    decltype(&::PQnfields) nfields;
+    decltype(&::PQfname) fname;
+    decltype(&::PQftype) ftype;
+    decltype(&::PQgetisnull) getisnull;
+    decltype(&::PQgetlength) getlength;
+    decltype(&::PQresultErrorMessage) resultErrorMessage;
+    decltype(&::PQresultErrorField) resultErrorField;
+    decltype(&::PQerrorMessage) errorMessage;
+    decltype(&::PQunescapeBytea) unescapeBytea;
+    decltype(&::PQenterPipelineMode) enterPipelineMode;
+    decltype(&::PQexitPipelineMode) exitPipelineMode;
+    decltype(&::PQpipelineSync) pipelineSync;
 };
 // The library's functions; raises EDatabaseError saying which package to install when the
 // library (or one of these functions) is missing. Loaded once per process.

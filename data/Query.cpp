@@ -56,6 +56,7 @@ namespace {
 struct Translated {
     QString sql;
     QStringList parameters;
+    std::optional<db::ServerStatement> server;
 };
 
 // The cache's key: the text with what its translation depends on, hashed without
@@ -84,13 +85,14 @@ const Translated& Translate(const QString& local, db::Engine engine)
     // Texts carry the codes of the moment: keep the set small.
     if (cache.size() >= 256)
         cache.clear();
-    Translated t{TranslateLocalSql(local, engine), ParameterNames(local)};
+    Translated t{TranslateLocalSql(local, engine), ParameterNames(local), std::nullopt};
     if (engine == db::Engine::Server) {
         const QString visit = db::RouteVisit(t.sql);
         if (!visit.isEmpty()) {
             t.sql = visit;
             t.parameters.prepend(QLatin1String(db::VisitKeyParameter));
         }
+        t.server.emplace(t.sql, t.parameters);
     }
     return *cache.insert(key, t);
 }
@@ -162,13 +164,14 @@ QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
     throw EDatabaseError(db::LostText(lost.serverText));
 }
 
-// One statement of the insert's frame (begin, commit, the transaction's number).
+// One step of the insert's frame (begin with the transaction's number, commit): the
+// first value of its last result.
 QVariant Run(const QSqlDatabase& db, const QString& sql)
 {
-    QSqlQuery q(db);
-    if (!db::Call(db, [&] { return q.exec(sql); }))
-        RaiseFailure(db, q.lastError(), true);
-    return q.next() ? q.value(0) : QVariant();
+    const db::ServerStatement::Result r = db::ServerStatement::Exec(db, sql.toUtf8());
+    if (r.error.isValid())
+        RaiseFailure(db, r.error, true);
+    return r.rows.isEmpty() || r.rows.front().isEmpty() ? QVariant() : r.rows.front().front();
 }
 
 } // namespace
@@ -180,8 +183,51 @@ const TQuery::Translation& TQuery::translation(const QString& local, int engine)
     if (last_.engine == engine && last_.local == local && last_.dateFormat == format)
         return last_;
     const Translated& t = Translate(local, db::Engine(engine));
-    last_ = Translation{local, engine, format, t.sql, t.parameters};
+    last_ = Translation{local, engine, format, t.sql, t.parameters, t.server};
     return last_;
+}
+
+bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token) const
+{
+    const QString local = SQL->Text();
+    if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
+        throw EDatabaseError(errorPrefix() + QStringLiteral("No SQL statement available"));
+    // Inside a transaction the statement goes on the transaction's connection.
+    if (!db.isValid())
+        db = database();
+    if (db::EngineOf(db) != db::Engine::Server)
+        return false;
+    const Translation& translated = translation(local, int(db::Engine::Server));
+    if (!translated.server || !translated.server->Valid())
+        return false;
+    QVector<QVariant> values;
+    values.reserve(translated.parameters.size());
+    for (const QString& name : translated.parameters) {
+        if (name == QLatin1String(db::VisitKeyParameter)) {
+            values.append(visitKey_);
+            continue;
+        }
+        const auto it = std::find_if(params_.begin(), params_.end(), [&](const QPair<QString, QVariant>& p) {
+            return p.first.compare(name, Qt::CaseInsensitive) == 0;
+        });
+        if (it == params_.end())
+            throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
+        values.append(ToEngine(it->second));
+    }
+    QVector<QByteArray> text;
+    QVector<bool> nulls;
+    if (!db::ServerStatement::Values(values, text, nulls))
+        return false;
+    if (token) {
+        QVariant value;
+        out = translated.server->Run(db, values, db::SignInTokenSql(), &value);
+        token->emplace(value);
+    } else {
+        out = translated.server->Run(db, values);
+    }
+    if (out.error.isValid())
+        RaiseFailure(db, out.error, out.sent);
+    return true;
 }
 
 QSqlQuery& TQuery::statement(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db, Binds& binds) const
@@ -259,8 +305,11 @@ void TQuery::Open()
     for (int attempt = 0;; ++attempt) {
         QSqlDatabase db;
         try {
-            openOnce(db);
-            if (signIn)
+            std::optional<QVariant> token;
+            openOnce(db, signIn ? &token : nullptr);
+            if (signIn && token)
+                db::KeepSignInToken(db, *token);
+            else if (signIn)
                 db::KeepSignInToken(db);
             return;
         } catch (const LostConnection& lost) {
@@ -271,8 +320,17 @@ void TQuery::Open()
     }
 }
 
-void TQuery::openOnce(QSqlDatabase& db)
+void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
 {
+    db::ServerStatement::Result server;
+    if (direct(db, server, token)) {
+        if (!server.select)
+            throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
+        state_ = TDataSetState::dsBrowse;
+        setResult(std::move(server.fields), std::move(server.rows));
+        emit stateChanged(); // after the fields exist: controls read them on every signal
+        return;
+    }
     std::unique_ptr<QSqlQuery> own;
     Binds binds;
     QSqlQuery& q = statement(own, db, binds);
@@ -347,11 +405,25 @@ void TQuery::ExecSQL()
     const QString text = SQL->Text();
     if (pendingSql_ != text)
         pendingXid_ = QVariant();
-    // One key per call: a visit sent again after a lost reply is written once.
-    visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // One key per visit: one sent again after a lost reply is written once, and so is one
+    // that failed unsettled (a deadline) and is made again with the same statement.
+    const bool visit = translation(text, int(db::Engine::Server)).parameters.contains(QLatin1String(db::VisitKeyParameter));
+    if (!visit || unsettledVisit_ != text)
+        visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    unsettledVisit_ = visit ? text : QString();
     for (int attempt = 0;; ++attempt) {
         QSqlDatabase db;
         try {
+            if (visit) {
+                // The server writes a visit once per key: it needs no frame of its own.
+                db::ServerStatement::Result r;
+                if (!direct(db, r)) {
+                    std::unique_ptr<QSqlQuery> own;
+                    execute(own, db).finish();
+                }
+                unsettledVisit_.clear();
+                return;
+            }
             db = database();
             if (!pendingXid_.isNull()) {
                 const QString status =
@@ -364,11 +436,13 @@ void TQuery::ExecSQL()
                     throw LostConnection{QString(), true, true}; // the old session still holds it
                 pendingXid_ = QVariant();
             }
-            Run(db, QStringLiteral("begin"));
-            const QVariant xid = Run(db, QStringLiteral("select txid_current()"));
+            const QVariant xid = Run(db, QStringLiteral("begin; select txid_current()"));
             try {
-                std::unique_ptr<QSqlQuery> own;
-                execute(own, db).finish();
+                db::ServerStatement::Result r;
+                if (!direct(db, r)) {
+                    std::unique_ptr<QSqlQuery> own;
+                    execute(own, db).finish();
+                }
             } catch (const EDatabaseError&) {
                 Run(db, QStringLiteral("rollback"));
                 throw;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/DataSet.h"
+#include "data/ServerStatement.h"
 #include "data/SqliteStatement.h"
 #include "data/Strings.h"
 
@@ -10,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class QSqlQuery;
 
@@ -36,6 +38,7 @@ private:
         QString dateFormat;
         QString sql;
         QStringList parameters;
+        std::optional<db::ServerStatement> server; // the server's form run on libpq
     };
     const Translation& translation(const QString& local, int engine) const;
     // The statement to run on the alias's connection (set in `db`) with its values in
@@ -46,13 +49,19 @@ private:
     void run(QSqlQuery& q, QSqlDatabase& db, const Binds& binds) const;
     // Runs the statement on the alias's connection: the kept query or one made in `own`.
     QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
-    void openOnce(QSqlDatabase& db);
+    // `token`: the sign-in token is read in the same message into it, when the way allows.
+    void openOnce(QSqlDatabase& db, std::optional<QVariant>* token = nullptr);
+    // Runs a server statement on libpq itself into `out` (a failure raised); false when the
+    // connection is no server's or a value needs the driver's way. `db` when valid is the
+    // connection to use, else the alias's is set in it.
+    bool direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token = nullptr) const;
     mutable Translation last_;
     db::SqliteStatement::Columns columns_; // of the last select on the workstation store
     // A server insert whose COMMIT got no answer: its transaction and statement.
     QVariant pendingXid_;
     QString pendingSql_;
-    mutable QString visitKey_; // the key of a visit row on the server, one per ExecSQL
+    mutable QString visitKey_; // the key of a visit row on the server, one per visit
+    QString unsettledVisit_;   // a visit statement whose last run failed: its key is kept
 
     QVector<QPair<QString, QVariant>> params_;
 };

@@ -11,6 +11,7 @@
 #include <QSqlDriver>
 #include <QVariant>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <poll.h>
@@ -118,6 +119,50 @@ void Pump()
 bool TimedOut(const QSqlDatabase& db)
 {
     return Expired().contains(db.connectionName());
+}
+
+pg_conn* ServerHandle(const QSqlDatabase& db)
+{
+    return Handle(db);
+}
+
+void StartWait(const QSqlDatabase& db)
+{
+    Expired().remove(db.connectionName());
+}
+
+bool Await(const QSqlDatabase& db, pg_conn* c, const QElapsedTimer& clock, int deadlineMs)
+{
+    const pq::Api& lib = pq::Lib();
+    bool signalled = false, dropped = false;
+    while (lib.isBusy(c)) {
+        const int fd = lib.socket(c);
+        if (fd < 0)
+            return false;
+        pollfd p{fd, POLLIN, 0};
+        const int ready = ::poll(&p, 1, 15);
+        if (ready > 0) {
+            if (!lib.consumeInput(c))
+                return false;
+            continue;
+        }
+        if (ready < 0 && errno != EINTR)
+            return false;
+        if (!signalled && clock.elapsed() >= WaitSignAfterMs) {
+            signalled = true;
+            if (WaitSign())
+                WaitSign()();
+        }
+        Pump();
+        if (!dropped && deadlineMs > 0 && clock.elapsed() >= deadlineMs) {
+            // As in Call: a stopped backend keeps the socket open; shutting it down ends
+            // the wait with libpq's own error.
+            ::shutdown(fd, SHUT_RDWR);
+            dropped = true;
+            Expired().insert(db.connectionName());
+        }
+    }
+    return true;
 }
 
 bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlineMs)

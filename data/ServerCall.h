@@ -3,11 +3,14 @@
 #include <QSqlDatabase>
 #include <QString>
 
+class QElapsedTimer;
 class QSqlDriver;
+struct pg_conn;
 #include <functional>
 
 // Bounded waits on a classroom server. A statement on a server connection runs on a
-// helper thread while the calling (user-interface) thread waits: it serves paint requests
+// helper thread (Call), or is sent by the calling thread itself (Await), while the calling
+// (user-interface) thread waits: it serves paint requests
 // and nothing else (the wait pump), so windows repaint, and no input, timer or queued
 // call is handled inside the wait. A statement that has not answered by its deadline has
 // its connection dropped (the socket is shut down, which ends libpq's wait at once) and
@@ -30,6 +33,14 @@ void SetWaitPump(std::function<void()> pump);
 void Pump();
 // True when the last Call on `db` was ended by its deadline.
 bool TimedOut(const QSqlDatabase& db);
+
+// The same bounded wait for a statement sent on the server connection's own handle by
+// the calling thread (no helper thread): StartWait before sending, then Await until
+// libpq holds the next result; `clock` runs since the send. False when the connection
+// broke or the deadline dropped it (TimedOut tells which).
+pg_conn* ServerHandle(const QSqlDatabase& db);
+void StartWait(const QSqlDatabase& db);
+bool Await(const QSqlDatabase& db, pg_conn* c, const QElapsedTimer& clock, int deadlineMs = StatementDeadlineMs);
 
 // Whether the server still holds an open connection: reads what the server sent meanwhile
 // (a session ended by a restart or a crash shows as end of input) without waiting.

@@ -1,6 +1,7 @@
 #include "data/Session.h"
 
 #include "data/ServerCall.h"
+#include "data/ServerStatement.h"
 #include "data/Schema.h"
 #include "data/ServerGrading.h"
 
@@ -495,12 +496,23 @@ void KeepSignInToken(const QSqlDatabase& db)
 {
     if (EngineOf(db) != Engine::Server)
         return;
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting));
-    if (Call(db, [&] { return q.exec(sql); }) && q.next() && !q.value(0).toString().isEmpty())
-        SignInTokens().insert(db.connectionName(), q.value(0).toString());
+    const ServerStatement::Result r = ServerStatement::Exec(db, SignInTokenSql());
+    const QString token = r.rows.isEmpty() || r.rows.front().isEmpty() ? QString() : r.rows.front().front().toString();
+    if (!r.error.isValid() && !token.isEmpty())
+        SignInTokens().insert(db.connectionName(), token);
     else
-        NoteFailure(db, q.lastError());
+        NoteFailure(db, r.error);
+}
+
+QByteArray SignInTokenSql()
+{
+    return QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+}
+
+void KeepSignInToken(const QSqlDatabase& db, const QVariant& token)
+{
+    if (!token.toString().isEmpty())
+        SignInTokens().insert(db.connectionName(), token.toString());
 }
 
 void CloseAll()

@@ -102,6 +102,9 @@ std::function<void()> WaitSign();
 // After a sign-in on a server connection: keeps the token the server gave the session, so
 // that the connection, opened again after a break, is bound to the same student.
 void KeepSignInToken(const QSqlDatabase& db);
+// The same with the token already read by SignInTokenSql in the sign-in's own message.
+void KeepSignInToken(const QSqlDatabase& db, const QVariant& token);
+QByteArray SignInTokenSql();
 // Closes every connection this process opened.
 void CloseAll();
 }

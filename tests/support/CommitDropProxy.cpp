@@ -126,6 +126,11 @@ void CommitDropProxy::pump(int client)
                 } else if (fromClient[at] == 'Q') {
                     const QByteArray sql = fromClient.mid(at + 5, whole - 5).trimmed().toLower();
                     commit = commit || sql.startsWith("commit");
+                } else if (fromClient[at] == 'P') {
+                    // A visit commits on its own: its statement follows the statement's name.
+                    const QByteArray body = fromClient.mid(at + 5, whole - 5);
+                    const QByteArray sql = body.mid(body.indexOf('\0') + 1).trimmed().toLower();
+                    commit = commit || sql.startsWith("select uchebnik_visit");
                 }
                 at += whole;
             }

@@ -8,8 +8,8 @@
 #include <thread>
 
 // A proxy on a Unix socket in front of a PostgreSQL server's socket. Armed, it forwards the
-// next COMMIT to the server, waits for the server's whole reply and then breaks the
-// connection without passing the reply on: the transaction has committed and the client
+// next COMMIT (or visit, which commits on its own) to the server, waits for the server's
+// whole reply and then breaks the connection without passing the reply on: the transaction has committed and the client
 // cannot know it. Every other byte passes unchanged. Stopped when the object goes.
 class CommitDropProxy {
 public:
