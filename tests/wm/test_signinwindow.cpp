@@ -107,6 +107,8 @@ private slots:
         other.resize(200, 100);
         other.show();
         QVERIFY(QTest::qWaitFor([&] { return WmSession::activeWindow() == idOf(&other); }, 5000));
+        // The window manager's focus order must know the new window before Alt+Tab walks it.
+        QVERIFY(WmSession::settle());
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+Tab")});
         QVERIFY(QTest::qWaitFor([] { return WmSession::activeWindow() == idOf(Form2); }, 5000));
     }
