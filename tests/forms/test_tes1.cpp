@@ -1,6 +1,7 @@
 // The test window: set-up, moving between questions, submission, grading and the grade's
 // journal row, through the real widgets of the whole window set.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/FifoRelease.h"
 #include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
@@ -130,12 +131,7 @@ private slots:
         SetDateTextLocale(QLocale(QLocale::Russian, QLocale::Russia));
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
+        AddStudentsTopic(*f);
         f->addKind(8, QStringLiteral("Тест"));
         const auto lesson = [&](int nn, const QVariant& path, const QVariant& kolWo) {
             f->addLesson(nn, nn, 7, 5, 8, path, kolWo);

@@ -1,6 +1,6 @@
 #include "tests/support/OneTestCourse.h"
 
-void AddOneTestCourse(CourseFixture& f, const std::function<QByteArray(int)>& page)
+void AddStudentsTopic(CourseFixture& f)
 {
     f.addSpec(1, QStringLiteral("Программирование"));
     f.addGroup(10, QStringLiteral("П-11"), 1);
@@ -8,6 +8,11 @@ void AddOneTestCourse(CourseFixture& f, const std::function<QByteArray(int)>& pa
     f.addDiscipline(5, QStringLiteral("Информатика"));
     f.addSpecDisc(1, 5);
     f.addTopic(7, QStringLiteral("Основы"), 5);
+}
+
+void AddOneTestCourse(CourseFixture& f, const std::function<QByteArray(int)>& page)
+{
+    AddStudentsTopic(f);
     f.addKind(8, QStringLiteral("Тест"));
     f.addLesson(305, 305, 7, 5, 8, QStringLiteral("tests\\t"), 25);
     QByteArray key;

@@ -3,6 +3,7 @@
 // from the page view's focus, hand-in by Tab and Enter; the grade and the journal row
 // equal those of the same test taken with the mouse.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
@@ -133,12 +134,7 @@ private slots:
         QVERIFY(run(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), QStringLiteral("ru")}));
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
+        AddStudentsTopic(*f);
         f->addKind(8, QStringLiteral("Тест"));
         f->addLesson(Lesson, Lesson, 7, 5, 8, QStringLiteral("tests\\t"), 25);
         QByteArray keyFile;

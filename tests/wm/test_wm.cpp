@@ -2,6 +2,7 @@
 // test window's maximised state, the boxes above the video window with the keyboard, the
 // test window in front after a set-up error, the reference window's frame at 20, 20.
 #include "tests/support/CourseFixture.h"
+#include "tests/support/OneTestCourse.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
@@ -146,12 +147,7 @@ private slots:
     {
         f = std::make_unique<CourseFixture>();
         QVERIFY(f->isValid());
-        f->addSpec(1, QStringLiteral("Программирование"));
-        f->addGroup(10, QStringLiteral("П-11"), 1);
-        f->addStudent(17, QStringLiteral("Иванов Иван Иванович"), 10, QStringLiteral("sekret 17"));
-        f->addDiscipline(5, QStringLiteral("Информатика"));
-        f->addSpecDisc(1, 5);
-        f->addTopic(7, QStringLiteral("Основы"), 5);
+        AddStudentsTopic(*f);
         f->addKind(3, QStringLiteral("Справка"));
         f->addKind(8, QStringLiteral("Тест"));
         f->addLesson(Test, Test, 7, 5, 8, QStringLiteral("tests\\t"), 25);
