@@ -1,5 +1,6 @@
 #include "data/ServerStatement.h"
 
+#include "data/EngineValue.h"
 #include "data/Libpq.h"
 #include "data/Schema.h"
 #include "data/ServerCall.h"
@@ -113,18 +114,8 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
         lib.freemem(raw);
         return QVariant(b);
     }
-    default: {
-        // Empty text is null to the windows; a date field's ISO text a date.
-        if (bytes == 0)
-            return QVariant();
-        QString s = QString::fromUtf8(text, bytes);
-        if (date) {
-            const QDate d = QDate::fromString(QStringView(s).left(10), Qt::ISODate);
-            if (d.isValid())
-                return d;
-        }
-        return s;
-    }
+    default:
+        return TextFromEngine(text, bytes, date);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "data/SqliteStatement.h"
 
 #include "core/Errors.h"
+#include "data/EngineValue.h"
 #include "data/Schema.h"
 #include "data/Variant.h"
 
@@ -16,20 +17,11 @@ namespace db {
 
 namespace {
 
-// A text cell as the datasets show it: empty is null; a date field's ISO text a QDate.
+// A text cell as the datasets show it.
 QVariant TextCell(sqlite3_stmt* st, int column, bool date)
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, column));
-    const int bytes = sqlite3_column_bytes(st, column);
-    if (bytes == 0 || !text)
-        return QVariant();
-    QString s = QString::fromUtf8(text, bytes);
-    if (date) {
-        const QDate d = QDate::fromString(QStringView(s).left(10), Qt::ISODate);
-        if (d.isValid())
-            return d;
-    }
-    return s;
+    return TextFromEngine(text, sqlite3_column_bytes(st, column), date);
 }
 
 QVariant Cell(sqlite3_stmt* st, int column, bool date)
