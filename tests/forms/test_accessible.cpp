@@ -2,7 +2,7 @@
 // of the course window their band's label, the number labels «Вопрос N» with the state
 // their colour shows.
 #include "tests/support/CourseFixture.h"
-#include "tests/support/OneTestCourse.h"
+#include "tests/support/OneTestTextbook.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "data/Query.h"
@@ -53,11 +53,7 @@ class TestAccessible : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<CourseFixture>();
-        QVERIFY(f->isValid());
-        AddOneTestCourse(*f);
-        h = std::make_unique<TextbookHarness>();
-        QVERIFY(h->created());
+        QVERIFY(MakeOneTestTextbook(f, h));
     }
 
     // Every control a person can reach (it takes the focus) has a name.

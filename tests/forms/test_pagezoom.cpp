@@ -1,7 +1,7 @@
 // Larger text: Ctrl+Plus, Ctrl+Minus and Ctrl+0 zoom the page view of the course, the
 // reference and the test window; the factor stays with the view across its pages.
 #include "tests/support/CourseFixture.h"
-#include "tests/support/OneTestCourse.h"
+#include "tests/support/OneTestTextbook.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "data/Query.h"
@@ -58,16 +58,12 @@ class TestPageZoom : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<CourseFixture>();
-        QVERIFY(f->isValid());
         QByteArray text;
         for (int i = 0; i < 40; ++i)
             text += "Длинный текст урока, который переносится по ширине страницы. ";
-        AddOneTestCourse(*f, [&](int) { return "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>"; });
+        QVERIFY(MakeOneTestTextbook(f, h, [&](int) { return "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>"; }));
         f->writeFile(QStringLiteral("pages/1.htm"), "<html><meta charset=utf-8><body><p>" + text + "</p></body></html>");
         f->writeFile(QStringLiteral("pages/2.htm"), "<html><meta charset=utf-8><body><p>" + text + text + "</p></body></html>");
-        h = std::make_unique<TextbookHarness>();
-        QVERIFY(h->created());
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
     }
 

@@ -3,7 +3,7 @@
 // and button's text fits its size, read from the widget tree; a screenshot of each window
 // is kept as evidence.
 #include "tests/support/CourseFixture.h"
-#include "tests/support/OneTestCourse.h"
+#include "tests/support/OneTestTextbook.h"
 #include "tests/support/TextbookHarness.h"
 
 #include "core/Guard.h"
@@ -106,11 +106,7 @@ class TestScaleFactor : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<CourseFixture>();
-        QVERIFY(f->isValid());
-        AddOneTestCourse(*f);
-        h = std::make_unique<TextbookHarness>();
-        QVERIFY(h->created());
+        QVERIFY(MakeOneTestTextbook(f, h));
         const QScreen* screen = QGuiApplication::primaryScreen();
         qWarning("screen %dx%d logical at a device pixel ratio of %g", screen->geometry().width(), screen->geometry().height(),
               screen->devicePixelRatio());

@@ -1,7 +1,7 @@
 // The test window by keyboard: the Ctrl moves, the letters by their place and the digits,
 // the number labels in the Tab order with Space and Enter, Enter on "Сдать анкету".
 #include "tests/support/CourseFixture.h"
-#include "tests/support/OneTestCourse.h"
+#include "tests/support/OneTestTextbook.h"
 #include "tests/support/TestLetters.h"
 #include "tests/support/TextbookHarness.h"
 
@@ -50,11 +50,7 @@ class TestTestKeys : public QObject {
 private slots:
     void initTestCase()
     {
-        f = std::make_unique<CourseFixture>();
-        QVERIFY(f->isValid());
-        AddOneTestCourse(*f);
-        h = std::make_unique<TextbookHarness>();
-        QVERIFY(h->created());
+        QVERIFY(MakeOneTestTextbook(f, h));
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
     }
 

@@ -3,7 +3,7 @@
 // question page's text, the course window's three lists by name, the grade announced.
 #include "tests/support/AtspiBus.h"
 #include "tests/support/CourseFixture.h"
-#include "tests/support/OneTestCourse.h"
+#include "tests/support/OneTestTextbook.h"
 #include "tests/support/TextbookHarness.h"
 #include "tests/support/WmSession.h"
 
@@ -121,11 +121,9 @@ class TestAtspi : public QObject {
 private slots:
     void init()
     {
-        f = std::make_unique<CourseFixture>();
-        QVERIFY(f->isValid());
-        AddOneTestCourse(*f, [](int q) { return QStringLiteral("<html><body><p>Текст задания %1</p></body></html>").arg(q).toUtf8(); });
-        h = std::make_unique<TextbookHarness>();
-        QVERIFY(h->created());
+        QVERIFY(MakeOneTestTextbook(f, h, [](int q) {
+            return QStringLiteral("<html><body><p>Текст задания %1</p></body></html>").arg(q).toUtf8();
+        }));
         QVERIFY(h->signInAndOpen(QStringLiteral("sekret 17")));
     }
     void cleanup()
