@@ -131,10 +131,47 @@ void StartWait(const QSqlDatabase& db)
     Expired().remove(db.connectionName());
 }
 
+namespace {
+
+// What a wait on the server does between two looks: the wait sign once it has lasted, the
+// windows' paint requests, and at the deadline the socket shut down — a stopped backend keeps
+// it open and acknowledged, so only we can end the wait; libpq's wait then returns with an
+// error.
+class WaitSteps {
+public:
+    WaitSteps(const QSqlDatabase& db, const QElapsedTimer& clock, int deadlineMs)
+        : db_(db), clock_(clock), deadlineMs_(deadlineMs)
+    {
+    }
+    void Step(const std::function<int()>& socket)
+    {
+        if (!signalled_ && clock_.elapsed() >= WaitSignAfterMs) {
+            signalled_ = true;
+            if (WaitSign())
+                WaitSign()();
+        }
+        Pump();
+        if (!dropped_ && deadlineMs_ > 0 && clock_.elapsed() >= deadlineMs_) {
+            if (const int fd = socket(); fd >= 0)
+                ::shutdown(fd, SHUT_RDWR);
+            dropped_ = true;
+            Expired().insert(db_.connectionName());
+        }
+    }
+
+private:
+    const QSqlDatabase& db_;
+    const QElapsedTimer& clock_;
+    const int deadlineMs_;
+    bool signalled_ = false, dropped_ = false;
+};
+
+} // namespace
+
 bool Await(const QSqlDatabase& db, pg_conn* c, const QElapsedTimer& clock, int deadlineMs)
 {
     const pq::Api& lib = pq::Lib();
-    bool signalled = false, dropped = false;
+    WaitSteps steps(db, clock, deadlineMs);
     while (lib.isBusy(c)) {
         const int fd = lib.socket(c);
         if (fd < 0)
@@ -148,19 +185,7 @@ bool Await(const QSqlDatabase& db, pg_conn* c, const QElapsedTimer& clock, int d
         }
         if (ready < 0 && errno != EINTR)
             return false;
-        if (!signalled && clock.elapsed() >= WaitSignAfterMs) {
-            signalled = true;
-            if (WaitSign())
-                WaitSign()();
-        }
-        Pump();
-        if (!dropped && deadlineMs > 0 && clock.elapsed() >= deadlineMs) {
-            // As in Call: a stopped backend keeps the socket open; shutting it down ends
-            // the wait with libpq's own error.
-            ::shutdown(fd, SHUT_RDWR);
-            dropped = true;
-            Expired().insert(db.connectionName());
-        }
+        steps.Step([fd] { return fd; });
     }
     return true;
 }
@@ -195,27 +220,17 @@ bool Call(const QSqlDatabase& db, const std::function<bool()>& work, int deadlin
         helper = std::thread(job);
     QElapsedTimer clock;
     clock.start();
-    bool signalled = false, dropped = false;
+    WaitSteps steps(db, clock, deadlineMs);
     std::unique_lock<std::mutex> lock(shared->m);
     while (!shared->done) {
         shared->cv.wait_for(lock, std::chrono::milliseconds(15));
         if (shared->done)
             break;
         lock.unlock();
-        if (!signalled && clock.elapsed() >= WaitSignAfterMs) {
-            signalled = true;
-            if (WaitSign())
-                WaitSign()();
-        }
-        Pump();
-        if (!dropped && deadlineMs > 0 && clock.elapsed() >= deadlineMs) {
-            // A stopped backend keeps the socket open and acknowledged: only we can end the
-            // wait. Shutting the socket down makes libpq's wait return with an error.
-            if (PGconn* c = Handle(db); c && pq::Lib().socket(c) >= 0)
-                ::shutdown(pq::Lib().socket(c), SHUT_RDWR);
-            dropped = true;
-            Expired().insert(db.connectionName());
-        }
+        steps.Step([&db] {
+            PGconn* c = Handle(db);
+            return c ? pq::Lib().socket(c) : -1;
+        });
         lock.lock();
     }
     const bool result = shared->result;
