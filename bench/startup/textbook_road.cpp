@@ -21,11 +21,23 @@
 #include "widgets/DBLookupComboBox.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <functional>
 
 namespace {
+
+// The student's pause: the program's own event loop runs meanwhile, as under exec(), so
+// that the road adds no wait of its own to a step (QTest::qWait sleeps between its rounds
+// of events, which would hold every reply to the probe by up to 10 ms).
+void Idle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 void Step(const char* name)
 {
@@ -77,10 +89,18 @@ double TimeLoad(const std::function<void()>& action, TWebBrowser* const& browser
     watch();
     t.start();
     action();
-    while (!w.done && t.elapsed() < 20000) {
+    // Waited for in an event loop: a view made by the action is watched as soon as it exists.
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
         watch();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-    }
+        if (w.done || t.elapsed() >= 20000)
+            loop.quit();
+    });
+    poll.start(1);
+    watch();
+    if (!w.done)
+        loop.exec();
     if (w.done)
         ms = t.nsecsElapsed() / 1e6;
     return ms;
@@ -105,43 +125,43 @@ int main(int argc, char** argv)
     if (!h.created())
         qFatal("the windows could not be made");
     Step("signin");
-    QTest::qWait(2000); // as long as a student takes to type the password
+    Idle(2000); // as long as a student takes to type the password
     Step("press");
     h.signIn(QStringLiteral("ivanov"));
     if (!Form2->Panel2->isVisible())
         qFatal("sign-in failed");
     Step("signedin");
-    QTest::qWait(1000); // the student reads their name
+    Idle(1000); // the student reads their name
     Step("course");
     const double course = TimeLoad([&] { h.openTextbook(); }, Form1->WebBrowser1, QStringLiteral("/1.jpg"));
-    QTest::qWait(500);
+    Idle(500);
     Pick(Form1->DBLookupComboBox1, QStringLiteral("Информатика"));
     Pick(Form1->DBLookupComboBox4, QStringLiteral("Устройство компьютера"));
-    QTest::qWait(1500); // the student picks the discipline and the topic
+    Idle(1500); // the student picks the discipline and the topic
     Step("page");
     const double page = TimeLoad([&] { Pick(Form1->DBLookupComboBox3, QStringLiteral("Лекция")); },
                                  Form1->WebBrowser1, QStringLiteral(".htm"));
-    QTest::qWait(500);
+    Idle(500);
     Step("reference");
     const double reference = TimeLoad([&] { Pick(Form1->DBLookupComboBox3, QStringLiteral("Справочный материал")); },
                                       Form3->WebBrowser1, QStringLiteral(".htm"));
-    QTest::qWait(500);
+    Idle(500);
     Form1->Show();
-    QTest::qWait(300);
+    Idle(300);
     Step("video");
     QElapsedTimer v;
     v.start();
     Pick(Form1->DBLookupComboBox3, QStringLiteral("Видеоурок"));
     const double video = Form5->isVisible() && Form1->MediaPlayer1->Mode() == TMPModes::mpPlaying ? v.nsecsElapsed() / 1e6 : -1;
-    QTest::qWait(500);
+    Idle(500);
     Step("videoclose"); // not a lesson of its own: the student closes the video
     Form1->MediaPlayer1->Close();
     Form1->Show();
-    QTest::qWait(300);
+    Idle(300);
     Step("test");
     const double test = TimeLoad([&] { Pick(Form1->DBLookupComboBox3, QStringLiteral("Тест")); }, tes->WebBrowser1,
                                  QStringLiteral(".htm"));
-    QTest::qWait(500);
+    Idle(500);
     Step("end");
     std::printf("course_ms=%.1f page_ms=%.1f reference_ms=%.1f video_ms=%.1f test_ms=%.1f\n", course, page, reference,
                 video, test);
