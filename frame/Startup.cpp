@@ -27,6 +27,12 @@ void PrepareProcess()
     // on Linux unless asked; it costs nothing while no assistive technology listens.
     if (qEnvironmentVariableIsEmpty("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY"))
         qputenv("QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY", "1");
+    // Page views are composed in software: a window holding one then needs no GL context
+    // and no shader set of its own, whose making on the first showing of each such window
+    // cost more than its drawing (on a software GL driver the lesson opened 2-3 times
+    // slower). The pages are drawn by the engine on the processor either way.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QMLSCENE_DEVICE"))
+        qputenv("QT_QUICK_BACKEND", "software");
     // The ffmpeg backend crashes without an audio device; GStreamer plays the lesson formats.
     if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
         qputenv("QT_MEDIA_BACKEND", "gstreamer");
