@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <atomic>
 #include <dlfcn.h>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -82,16 +83,20 @@ void PrepareMediaEngine()
             files << QFile::encodeName(file);
     }
     // The handle is kept: the backend's QLibrary then finds the module loaded.
-    p.helper = std::thread([files, &p] {
-        for (const QByteArray& f : files) {
-            if (void* module = dlopen(f.constData(), RTLD_NOW | RTLD_LOCAL)) {
-                if (auto warmUp = reinterpret_cast<WarmUp>(dlsym(module, UC_MEDIA_ENGINE_WARM_UP)))
-                    warmUp();
-                break;
+    try {
+        p.helper = std::thread([files, &p] {
+            for (const QByteArray& f : files) {
+                if (void* module = dlopen(f.constData(), RTLD_NOW | RTLD_LOCAL)) {
+                    if (auto warmUp = reinterpret_cast<WarmUp>(dlsym(module, UC_MEDIA_ENGINE_WARM_UP)))
+                        warmUp();
+                    break;
+                }
             }
-        }
-        p.done.store(true);
-    });
+            p.done.store(true);
+        });
+    } catch (const std::system_error&) {
+        p.done.store(true); // no thread to spare: the backend does it all itself
+    }
 }
 
 IMediaBackend* CreateMediaBackend(QObject* owner, QWidget* videoParent)
