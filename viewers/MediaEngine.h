@@ -36,9 +36,15 @@ public:
 
 // A new backend: its Qt objects are children of `owner`, its video widget a hidden child
 // of `videoParent`. The module is loaded on the first call; null when it cannot be, with
-// the reason in MediaEngineError().
+// the reason in MediaEngineError(). Until the preparation below is done, the call waits
+// for it in a local event loop that delivers no user input.
 IMediaBackend* CreateMediaBackend(QObject* owner, QWidget* videoParent);
 QString MediaEngineError();
+// Loads the module and starts the media framework with its common plug-ins on a helper
+// thread, once (later calls do nothing); the GUI thread goes on meanwhile. Its failures
+// are not reported: the first backend meets them and says so as it would without it.
+void PrepareMediaEngine();
 
 #define UC_MEDIA_ENGINE_MODULE "uc_mediaengine"
 #define UC_MEDIA_ENGINE_ENTRY "uc_media_backend"
+#define UC_MEDIA_ENGINE_WARM_UP "uc_media_warm_up"

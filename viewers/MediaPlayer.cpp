@@ -42,14 +42,31 @@ void spin(int ms)
 }
 
 constexpr int FailureDrainMs = 50;
+constexpr int PrepareDelayMs = 1000;
 
 } // namespace
 
 TMediaPlayer::TMediaPlayer(QWidget* parent) : QWidget(parent)
 {
     // The engine itself is made by the first Open: nothing heavy while windows are created.
+    // It is prepared aside once the window holding the bar is first shown.
     setFocusPolicy(Qt::StrongFocus);
     resize(85, 20);
+    shownWatch_ = window();
+    shownWatch_->installEventFilter(this);
+}
+
+bool TMediaPlayer::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == shownWatch_ && e->type() == QEvent::Show) {
+        shownWatch_->removeEventFilter(this);
+        shownWatch_ = nullptr;
+        // Not at once: the window's first paint compiles its GL shaders on the GUI thread,
+        // each compile taking the system loader's lock, which the helper's loading holds for
+        // up to tens of milliseconds per library.
+        QTimer::singleShot(PrepareDelayMs, this, [] { PrepareMediaEngine(); });
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 TMediaPlayer::~TMediaPlayer()

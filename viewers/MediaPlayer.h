@@ -91,6 +91,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ensureBackend();
@@ -105,6 +106,7 @@ private:
     void endOfMedia();
     int buttonAt(const QPoint& p) const;
 
+    QPointer<QWidget> shownWatch_; // the window whose first show prepares the engine
     QPointer<QWidget> display_;
     QRect displayRect_;
     QMetaObject::Connection displayGone_;

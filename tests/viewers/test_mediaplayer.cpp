@@ -8,10 +8,13 @@
 #include "core/Errors.h"
 #include "frame/MessageBoxes.h"
 #include "frame/Startup.h"
+#include "viewers/MediaEngine.h"
 #include "viewers/MediaPlayer.h"
 
 #include <QApplication>
 #include <QMediaPlayer>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QVideoWidget>
@@ -473,6 +476,54 @@ private slots:
         mp->Play();
         QVERIFY(waitEnd());
         QVERIFY(frames.frames > 10);
+    }
+
+    // The engine is being prepared aside (as once the course window shows) when the first
+    // Open comes: the Open waits for it with the events served, and the medium plays.
+    void openWhileTheEngineIsPrepared()
+    {
+        PrepareMediaEngine();
+        bool served = false;
+        QTimer::singleShot(0, [&] { served = true; });
+        openFile("clip.avi");
+        QVERIFY(served);
+        QVERIFY(mp->HasVideo());
+        FrameCounter frames(mp->Backend()->videoSink());
+        mp->Play();
+        QVERIFY(WaitUntil([&] { return frames.frames > 5; }, 3000));
+        QVERIFY(boxes->boxes.empty());
+    }
+
+    // With no engine module next to the program the preparation finds nothing, and the first
+    // Open says why as it always did. Run by a copy of this suite in a folder of its own.
+    void openWithoutTheModule()
+    {
+        if (qEnvironmentVariableIsSet("UC_TEST_COPY_WITHOUT_MODULE")) {
+            PrepareMediaEngine();
+            try {
+                openFile("clip.avi");
+                QFAIL("Open did not fail");
+            } catch (const EMCIDeviceError& e) {
+                QVERIFY2(e.Message().startsWith(QStringLiteral("The media engine cannot be loaded:\n")),
+                         qPrintable(e.Message()));
+                QVERIFY2(e.Message().contains(QStringLiteral("libuc_mediaengine")), qPrintable(e.Message()));
+            }
+            QVERIFY(!mp->IsOpen());
+            QCOMPARE(Flags(*mp), QStringLiteral("000"));
+            return;
+        }
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("bin")));
+        const QString copy = dir.filePath(QStringLiteral("bin/test_mediaplayer"));
+        QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), copy));
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("UC_TEST_COPY_WITHOUT_MODULE"), QStringLiteral("1"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(copy, {QStringLiteral("openWithoutTheModule")});
+        QVERIFY(child.waitForFinished(60000));
+        QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, child.readAll().constData());
     }
 
     void playerDestroyedBeforeItsDisplay()
