@@ -18,6 +18,7 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
+#include <utility>
 
 using db::FromEngine;
 using db::RaiseEngine;
@@ -57,6 +58,7 @@ struct Translated {
     QString sql;
     QStringList parameters;
     std::optional<db::ServerStatement> server;
+    bool signIn = false; // calls the server's sign-in function
 };
 
 // The cache's key: the text with what its translation depends on, hashed without
@@ -87,6 +89,7 @@ const Translated& Translate(const QString& local, db::Engine engine)
         cache.clear();
     Translated t{TranslateLocalSql(local, engine), ParameterNames(local), std::nullopt};
     if (engine == db::Engine::Server) {
+        t.signIn = t.sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
         const QString visit = db::RouteVisit(t.sql);
         if (!visit.isEmpty()) {
             t.sql = visit;
@@ -179,11 +182,11 @@ QVariant Run(const QSqlDatabase& db, const QString& sql)
 const TQuery::Translation& TQuery::translation(const QString& local, int engine) const
 {
     // Quoted date text is read in the date format of the moment.
-    const QString format = local.contains(QLatin1Char('\'')) ? DateFormat() : QString();
-    if (last_.engine == engine && last_.local == local && last_.dateFormat == format)
+    if (last_.engine == engine && last_.local == local && (!last_.quoted || last_.dateFormat == DateFormat()))
         return last_;
+    const bool quoted = local.contains(QLatin1Char('\''));
     const Translated& t = Translate(local, db::Engine(engine));
-    last_ = Translation{local, engine, format, t.sql, t.parameters, t.server};
+    last_ = Translation{local, engine, quoted, quoted ? DateFormat() : QString(), t.sql, t.parameters, t.server, t.signIn};
     return last_;
 }
 
@@ -299,11 +302,11 @@ void TQuery::Open()
         return;
     // A select may be sent once more on a new connection; the sign-in function only when
     // it cannot have reached the server (it will count failures and hand out a token).
-    const db::Engine engine = db::EngineOf(database());
-    const bool signIn = engine == db::Engine::Server
-                        && Translate(SQL->Text(), engine).sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
     for (int attempt = 0;; ++attempt) {
-        QSqlDatabase db;
+        // Looked up once per statement: the look checks the server's socket.
+        QSqlDatabase db = database();
+        const db::Engine engine = db::EngineOf(db);
+        const bool signIn = engine == db::Engine::Server && translation(SQL->Text(), int(engine)).signIn;
         try {
             std::optional<QVariant> token;
             openOnce(db, signIn ? &token : nullptr);
@@ -383,7 +386,10 @@ void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
 
 void TQuery::ExecSQL()
 {
-    if (db::EngineOf(database()) != db::Engine::Server) {
+    // Looked up once for the first attempt: the look checks the server's socket.
+    QSqlDatabase first = database();
+    if (db::EngineOf(first) != db::Engine::Server) {
+        first = QSqlDatabase();
         QSqlDatabase db;
         std::unique_ptr<QSqlQuery> own;
         Binds binds;
@@ -412,7 +418,8 @@ void TQuery::ExecSQL()
         visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     unsettledVisit_ = visit ? text : QString();
     for (int attempt = 0;; ++attempt) {
-        QSqlDatabase db;
+        // Not held over a retry: the next look may open the connection again.
+        QSqlDatabase db = std::exchange(first, QSqlDatabase());
         try {
             if (visit) {
                 // The server writes a visit once per key: it needs no frame of its own.
@@ -424,7 +431,8 @@ void TQuery::ExecSQL()
                 unsettledVisit_.clear();
                 return;
             }
-            db = database();
+            if (!db.isValid())
+                db = database();
             if (!pendingXid_.isNull()) {
                 const QString status =
                     Run(db, QStringLiteral("select txid_status(%1)").arg(pendingXid_.toLongLong())).toString();

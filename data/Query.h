@@ -35,10 +35,12 @@ private:
     struct Translation {
         QString local;
         int engine = -1;
+        bool quoted = false; // holds quoted text, read in the date format of the moment
         QString dateFormat;
         QString sql;
         QStringList parameters;
         std::optional<db::ServerStatement> server; // the server's form run on libpq
+        bool signIn = false;                       // calls the server's sign-in function
     };
     const Translation& translation(const QString& local, int engine) const;
     // The statement to run on the alias's connection (set in `db`) with its values in

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTime>
+#include <charconv>
 #include <cstring>
 #include <limits>
 
@@ -119,9 +120,148 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
     }
 }
 
+// How a column's cells are made: whole numbers and dates are read in place, cheaper than
+// comparing them with the cell above; the rest share a value repeated from the row above.
+enum class Make : unsigned char { Int, Date, Other };
+
+Make MakeOf(Oid type)
+{
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+        return Make::Int;
+    case DateOid:
+        return Make::Date;
+    default:
+        return Make::Other;
+    }
+}
+
+// "YYYY-MM-DD" as the server writes a date in its ISO style; false for any other text
+// (years past 9999, BC, infinity), which goes the general way.
+bool IsoDate(const char* t, int bytes, QDate& date)
+{
+    if (bytes != 10 || t[4] != '-' || t[7] != '-')
+        return false;
+    const auto digit = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
+    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
+        if (!digit(i))
+            return false;
+    const auto number = [t](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (t[i] - '0');
+        return n;
+    };
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    return date.isValid();
+}
+
+} // namespace
+
+struct ServerStatement::Fields {
+    QByteArrayList names; // as the server names them
+    QVector<Oid> types;
+    QStringList fields;
+    QVector<bool> dates;
+    QVector<Make> make;
+};
+
+struct ServerStatement::LastFields {
+    std::mutex m;
+    std::shared_ptr<const Fields> fields;
+};
+
+namespace {
+
+// The fields of result `r`: those kept in `last` when the names and types are the same.
+std::shared_ptr<const ServerStatement::Fields> FieldsOf(const pq::Api& lib, const PGresult* r,
+                                                        ServerStatement::LastFields* last)
+{
+    const int n = lib.nfields(r);
+    std::shared_ptr<const ServerStatement::Fields> kept;
+    if (last) {
+        std::lock_guard<std::mutex> lock(last->m);
+        kept = last->fields;
+    }
+    if (kept && kept->names.size() == n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = lib.ftype(r, i) == kept->types[i] && kept->names[i] == lib.fname(r, i);
+        if (same)
+            return kept;
+    }
+    auto made = std::make_shared<ServerStatement::Fields>();
+    // Filled by appending: a sized zeroed vector would call an unfortified memset.
+    for (int i = 0; i < n; ++i) {
+        made->names << QByteArray(lib.fname(r, i));
+        made->types << lib.ftype(r, i);
+        made->fields << QString::fromUtf8(made->names.back());
+        made->dates << schema::IsDateFieldName(made->fields.back());
+        made->make << MakeOf(made->types.back());
+    }
+    if (last) {
+        std::lock_guard<std::mutex> lock(last->m);
+        last->fields = made;
+    }
+    return made;
+}
+
+// The rows of result `r` with `f` its fields.
+void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fields& f, ServerStatement::Result& out)
+{
+    const int n = int(f.types.size()), count = lib.ntuples(r);
+    out.rows.clear();
+    out.rows.reserve(count);
+    // The joined tables repeat their values down the rows: a cell that reads as the one
+    // above shares its value instead of making it again.
+    QVector<const char*> above;
+    QVector<int> aboveBytes;
+    for (int i = 0; i < n; ++i) {
+        above << nullptr;
+        aboveBytes << -1;
+    }
+    const Make* make = f.make.constData();
+    for (int row = 0; row < count; ++row) {
+        QVector<QVariant> cells;
+        cells.reserve(n);
+        const QVariant* upper = row > 0 ? std::as_const(out.rows).back().constData() : nullptr;
+        for (int i = 0; i < n; ++i) {
+            const char* text = lib.getvalue(r, row, i);
+            int bytes = lib.getlength(r, row, i);
+            // Only an empty text may be a null.
+            if (bytes == 0 && lib.getisnull(r, row, i))
+                bytes = -2;
+            if (make[i] == Make::Int && bytes > 0) {
+                // As QByteArray::toInt reads it: 0 for what is no number.
+                int value = 0;
+                std::from_chars(text, text + bytes, value);
+                cells.emplaceBack(value);
+                continue;
+            }
+            QDate date;
+            if (make[i] == Make::Date && IsoDate(text, bytes, date)) {
+                cells.emplaceBack(date);
+                continue;
+            }
+            if (make[i] == Make::Other && upper && bytes == aboveBytes[i]
+                && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
+                cells.emplaceBack(upper[i]);
+                continue;
+            }
+            cells.emplaceBack(bytes == -2 ? QVariant() : Cell(lib, r, row, i, f.types[i], f.dates[i]));
+            above[i] = text;
+            aboveBytes[i] = bytes;
+        }
+        out.rows.append(std::move(cells));
+    }
+}
+
 // Reads every result of one statement sent; the last one that returned rows or the first
-// failure is the outcome. False when the connection broke.
-bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, ServerStatement::Result& out)
+// failure is the outcome. False when the connection broke. `last` keeps the fields of the
+// statement's results between runs.
+bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, ServerStatement::Result& out,
+                ServerStatement::LastFields* last = nullptr)
 {
     const pq::Api& lib = pq::Lib();
     bool failed = false;
@@ -137,41 +277,10 @@ bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, S
         const ExecStatusType st = lib.resultStatus(r);
         if (failed) {
         } else if (st == PGRES_TUPLES_OK) {
-            const int n = lib.nfields(r), count = lib.ntuples(r);
+            const std::shared_ptr<const ServerStatement::Fields> f = FieldsOf(lib, r, last);
             out.select = true;
-            out.fields.clear();
-            // Filled by appending: a sized zeroed vector would call an unfortified memset.
-            QVector<Oid> types;
-            QVector<bool> dates;
-            QVector<const char*> above;
-            QVector<int> aboveBytes;
-            for (int i = 0; i < n; ++i) {
-                out.fields << QString::fromUtf8(lib.fname(r, i));
-                types << lib.ftype(r, i);
-                dates << schema::IsDateFieldName(out.fields.back());
-                above << nullptr;
-                aboveBytes << -1;
-            }
-            out.rows.clear();
-            out.rows.reserve(count);
-            // The joined tables repeat their values down the rows: a cell that reads as the
-            // one above shares its value instead of making it again.
-            for (int row = 0; row < count; ++row) {
-                QVector<QVariant> cells(n);
-                QVariant* cell = cells.data();
-                for (int i = 0; i < n; ++i) {
-                    const char* text = lib.getvalue(r, row, i);
-                    const int bytes = lib.getisnull(r, row, i) ? -2 : lib.getlength(r, row, i);
-                    if (row > 0 && bytes == aboveBytes[i] && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
-                        cell[i] = out.rows.back()[i];
-                    } else {
-                        cell[i] = Cell(lib, r, row, i, types[i], dates[i]);
-                        above[i] = text;
-                        aboveBytes[i] = bytes;
-                    }
-                }
-                out.rows.append(std::move(cells));
-            }
+            out.fields = f->fields;
+            ReadRows(lib, r, *f, out);
         } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
             out.select = false;
             out.fields.clear();
@@ -188,10 +297,11 @@ bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, S
     return true;
 }
 
-ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock)
+ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock,
+                                ServerStatement::LastFields* last = nullptr)
 {
     ServerStatement::Result out;
-    CollectOne(db, c, clock, out);
+    CollectOne(db, c, clock, out, last);
     return out;
 }
 
@@ -211,7 +321,7 @@ PGconn* Open(const QSqlDatabase& db, ServerStatement::Result& out)
 
 } // namespace
 
-ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
+ServerStatement::ServerStatement(const QString& sql, const QStringList& names) : last_(std::make_shared<LastFields>())
 {
     QString text;
     bool cast = false; // after a ':' of "::type"
@@ -302,10 +412,10 @@ ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVect
         return out;
     }
     if (!pipeline)
-        return Collect(db, c, clock);
+        return Collect(db, c, clock, last_.get());
     // Both statements' results, then the end of the message.
     Result second;
-    if (!CollectOne(db, c, clock, out) || !CollectOne(db, c, clock, second) || !Await(db, c, clock)) {
+    if (!CollectOne(db, c, clock, out, last_.get()) || !CollectOne(db, c, clock, second) || !Await(db, c, clock)) {
         if (!out.error.isValid())
             out.error = Failure(lib, c, nullptr);
         return out;

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace db {
 
@@ -42,9 +43,15 @@ public:
     // Runs `sql` (no parameters, one or more statements) and gives the last result.
     static Result Exec(const QSqlDatabase& db, const QByteArray& sql);
 
+    struct Fields;
+    struct LastFields;
+
 private:
     QByteArray text_;
     bool valid_ = true;
+    // The fields of the last result, shared by the statement's copies: made again only
+    // when a result's names or types differ.
+    std::shared_ptr<LastFields> last_;
 };
 
 } // namespace db

@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -214,19 +215,32 @@ QList<Statement> Statements()
     };
 }
 
-// Collects the mean real time of every run for the table at the end.
+// Collects the times of every benchmark for the table at the end: the median of the
+// repetitions when there are several (the other aggregates, the spread among them, are no
+// times), else the one run.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times, cpu;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-                cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && medians_.count(r.run_name.function_name))
+                continue;
+            if (median)
+                medians_.insert(r.run_name.function_name);
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::set<std::string> medians_;
 };
 
 } // namespace
