@@ -217,9 +217,7 @@ bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::opt
             throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
         values.append(ToEngine(it->second));
     }
-    QVector<QByteArray> text;
-    QVector<bool> nulls;
-    if (!db::ServerStatement::Values(values, text, nulls))
+    if (!db::ServerStatement::Sendable(values))
         return false;
     if (token) {
         QVariant value;

@@ -10,9 +10,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QTime>
-#include <charconv>
 #include <cstring>
 #include <limits>
+#include <new>
 
 namespace db {
 
@@ -137,16 +137,42 @@ Make MakeOf(Oid type)
     }
 }
 
-// "YYYY-MM-DD" as the server writes a date in its ISO style; false for any other text
-// (years past 9999, BC, infinity), which goes the general way.
-bool IsoDate(const char* t, int bytes, QDate& date)
+bool Digit(char c)
 {
-    if (bytes != 10 || t[4] != '-' || t[7] != '-')
+    return c >= '0' && c <= '9';
+}
+
+// A whole number as the server writes an integer (at most ten digits after an optional
+// minus), as QByteArray::toInt reads it; false for any other text, which goes the general
+// way. `t` ends with a zero byte.
+bool Integer(const char* t, int& value)
+{
+    const bool negative = *t == '-';
+    if (negative)
+        ++t;
+    qint64 n = 0;
+    int digits = 0;
+    for (; Digit(*t) && digits < 10; ++t, ++digits)
+        n = n * 10 + (*t - '0');
+    if (*t || digits == 0)
         return false;
-    const auto digit = [t](int i) { return t[i] >= '0' && t[i] <= '9'; };
-    for (int i : {0, 1, 2, 3, 5, 6, 8, 9})
-        if (!digit(i))
+    n = negative ? -n : n;
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return false;
+    value = int(n);
+    return true;
+}
+
+// "YYYY-MM-DD" as the server writes a date in its ISO style; false for any other text
+// (years past 9999, BC, infinity), which goes the general way. `t` ends with a zero byte,
+// read no further than it.
+bool IsoDate(const char* t, QDate& date)
+{
+    for (int i = 0; i < 10; ++i)
+        if (i == 4 || i == 7 ? t[i] != '-' : !Digit(t[i]))
             return false;
+    if (t[10])
+        return false;
     const auto number = [t](int from, int count) {
         int n = 0;
         for (int i = from; i < from + count; ++i)
@@ -217,39 +243,44 @@ void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fiel
     // above shares its value instead of making it again.
     QVector<const char*> above;
     QVector<int> aboveBytes;
+    above.reserve(n);
+    aboveBytes.reserve(n);
     for (int i = 0; i < n; ++i) {
         above << nullptr;
         aboveBytes << -1;
     }
     const Make* make = f.make.constData();
     for (int row = 0; row < count; ++row) {
-        QVector<QVariant> cells;
-        cells.reserve(n);
+        // Null variants are no zeroed memory: made without a call of memset. Each value is
+        // then made in its cell's place (a null variant's end does nothing): a variant made
+        // aside and moved in is read back before its writes have landed.
+        QVector<QVariant> cells(n);
+        QVariant* cell = cells.data();
         const QVariant* upper = row > 0 ? std::as_const(out.rows).back().constData() : nullptr;
         for (int i = 0; i < n; ++i) {
+            // The values end with a zero byte: a number or a date is read without its length.
             const char* text = lib.getvalue(r, row, i);
+            int value = 0;
+            if (make[i] == Make::Int && Integer(text, value)) {
+                new (cell + i) QVariant(value);
+                continue;
+            }
+            QDate date;
+            if (make[i] == Make::Date && IsoDate(text, date)) {
+                new (cell + i) QVariant(date);
+                continue;
+            }
             int bytes = lib.getlength(r, row, i);
             // Only an empty text may be a null.
             if (bytes == 0 && lib.getisnull(r, row, i))
                 bytes = -2;
-            if (make[i] == Make::Int && bytes > 0) {
-                // As QByteArray::toInt reads it: 0 for what is no number.
-                int value = 0;
-                std::from_chars(text, text + bytes, value);
-                cells.emplaceBack(value);
-                continue;
-            }
-            QDate date;
-            if (make[i] == Make::Date && IsoDate(text, bytes, date)) {
-                cells.emplaceBack(date);
-                continue;
-            }
             if (make[i] == Make::Other && upper && bytes == aboveBytes[i]
                 && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
-                cells.emplaceBack(upper[i]);
+                new (cell + i) QVariant(upper[i]);
                 continue;
             }
-            cells.emplaceBack(bytes == -2 ? QVariant() : Cell(lib, r, row, i, f.types[i], f.dates[i]));
+            if (bytes != -2)
+                new (cell + i) QVariant(Cell(lib, r, row, i, f.types[i], f.dates[i]));
             above[i] = text;
             aboveBytes[i] = bytes;
         }
@@ -321,7 +352,8 @@ PGconn* Open(const QSqlDatabase& db, ServerStatement::Result& out)
 
 } // namespace
 
-ServerStatement::ServerStatement(const QString& sql, const QStringList& names) : last_(std::make_shared<LastFields>())
+ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
+    : last_(std::make_shared<LastFields>()), afterLast_(std::make_shared<LastFields>())
 {
     QString text;
     bool cast = false; // after a ':' of "::type"
@@ -347,16 +379,53 @@ ServerStatement::ServerStatement(const QString& sql, const QStringList& names) :
     text_ = text.toUtf8();
 }
 
+namespace {
+
+bool IsNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+bool ServerStatement::Sendable(const QVector<QVariant>& values)
+{
+    for (const QVariant& v : values) {
+        if (IsNull(v))
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QString:
+        case QMetaType::QDate:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ServerStatement::Values(const QVector<QVariant>& values, QVector<QByteArray>& text, QVector<bool>& nulls)
 {
     text.clear();
     nulls.clear();
+    text.reserve(values.size());
+    nulls.reserve(values.size());
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
-        nulls << (!v.isValid() || v.isNull());
+        nulls << IsNull(v);
         text << QByteArray();
         if (nulls[i])
             continue;
+        // The same types as Sendable.
         switch (v.typeId()) {
         case QMetaType::Bool:
             text[i] = v.toBool() ? "true" : "false";
@@ -394,6 +463,7 @@ ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVect
     QVector<bool> nulls;
     Values(values, text, nulls);
     QVector<const char*> pointers;
+    pointers.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
         pointers << (nulls[i] ? nullptr : text[i].constData());
     PGconn* c = Open(db, out);
@@ -415,7 +485,7 @@ ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVect
         return Collect(db, c, clock, last_.get());
     // Both statements' results, then the end of the message.
     Result second;
-    if (!CollectOne(db, c, clock, out, last_.get()) || !CollectOne(db, c, clock, second) || !Await(db, c, clock)) {
+    if (!CollectOne(db, c, clock, out, last_.get()) || !CollectOne(db, c, clock, second, afterLast_.get()) || !Await(db, c, clock)) {
         if (!out.error.isValid())
             out.error = Failure(lib, c, nullptr);
         return out;

@@ -506,7 +506,9 @@ void KeepSignInToken(const QSqlDatabase& db)
 
 QByteArray SignInTokenSql()
 {
-    return QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+    static const QByteArray sql =
+        QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+    return sql;
 }
 
 void KeepSignInToken(const QSqlDatabase& db, const QVariant& token)
