@@ -18,6 +18,8 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <sys/random.h>
 #include <utility>
 
 using db::FromEngine;
@@ -160,6 +162,35 @@ QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
     RaiseEngine(e);
 }
 
+// A key no one can guess, as a version 4 UUID's text: from the system's random source, read
+// in blocks (a read per key cost more than the rest of the visit's client work).
+QString RandomKey()
+{
+    thread_local unsigned char pool[1024];
+    thread_local size_t used = sizeof pool;
+    if (used + 16 > sizeof pool) {
+        size_t got = 0;
+        while (got < sizeof pool) {
+            const ssize_t n = ::getrandom(pool + got, sizeof pool - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return QUuid::createUuid().toString(QUuid::WithoutBraces);
+            got += size_t(n);
+        }
+        used = 0;
+    }
+    unsigned char* b = pool + used;
+    used += 16;
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // the RFC 4122 variant
+    const QUuid key = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(b), 16));
+    // Used once: not left in the pool.
+    for (int i = 0; i < 16; ++i)
+        b[i] = 0;
+    return key.toString(QUuid::WithoutBraces);
+}
+
 [[noreturn]] void RaiseLost(const QSqlDatabase& db, const LostConnection& lost)
 {
     if (lost.timedOut)
@@ -190,7 +221,8 @@ const TQuery::Translation& TQuery::translation(const QString& local, int engine)
     return last_;
 }
 
-bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token) const
+bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token,
+                    const Translation* known) const
 {
     const QString local = SQL->Text();
     if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
@@ -200,7 +232,7 @@ bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::opt
         db = database();
     if (db::EngineOf(db) != db::Engine::Server)
         return false;
-    const Translation& translated = translation(local, int(db::Engine::Server));
+    const Translation& translated = known ? *known : translation(local, int(db::Engine::Server));
     if (!translated.server || !translated.server->Valid())
         return false;
     QVector<QVariant> values;
@@ -304,10 +336,12 @@ void TQuery::Open()
         // Looked up once per statement: the look checks the server's socket.
         QSqlDatabase db = database();
         const db::Engine engine = db::EngineOf(db);
-        const bool signIn = engine == db::Engine::Server && translation(SQL->Text(), int(engine)).signIn;
+        // Translated once for the statement (a quoted date asks for the date format).
+        const Translation* known = engine == db::Engine::Server ? &translation(SQL->Text(), int(engine)) : nullptr;
+        const bool signIn = known && known->signIn;
         try {
             std::optional<QVariant> token;
-            openOnce(db, signIn ? &token : nullptr);
+            openOnce(db, signIn ? &token : nullptr, known);
             if (signIn && token)
                 db::KeepSignInToken(db, *token);
             else if (signIn)
@@ -321,10 +355,10 @@ void TQuery::Open()
     }
 }
 
-void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
+void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token, const Translation* known)
 {
     db::ServerStatement::Result server;
-    if (direct(db, server, token)) {
+    if (direct(db, server, token, known)) {
         if (!server.select)
             throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
         state_ = TDataSetState::dsBrowse;
@@ -411,9 +445,11 @@ void TQuery::ExecSQL()
         pendingXid_ = QVariant();
     // One key per visit: one sent again after a lost reply is written once, and so is one
     // that failed unsettled (a deadline) and is made again with the same statement.
-    const bool visit = translation(text, int(db::Engine::Server)).parameters.contains(QLatin1String(db::VisitKeyParameter));
+    // Translated once for the statement (a quoted date asks for the date format).
+    const Translation* known = &translation(text, int(db::Engine::Server));
+    const bool visit = known->parameters.contains(QLatin1String(db::VisitKeyParameter));
     if (!visit || unsettledVisit_ != text)
-        visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        visitKey_ = RandomKey();
     unsettledVisit_ = visit ? text : QString();
     for (int attempt = 0;; ++attempt) {
         // Not held over a retry: the next look may open the connection again.
@@ -422,7 +458,7 @@ void TQuery::ExecSQL()
             if (visit) {
                 // The server writes a visit once per key: it needs no frame of its own.
                 db::ServerStatement::Result r;
-                if (!direct(db, r)) {
+                if (!direct(db, r, nullptr, known)) {
                     std::unique_ptr<QSqlQuery> own;
                     execute(own, db).finish();
                 }
@@ -445,7 +481,7 @@ void TQuery::ExecSQL()
             const QVariant xid = Run(db, QStringLiteral("begin; select txid_current()"));
             try {
                 db::ServerStatement::Result r;
-                if (!direct(db, r)) {
+                if (!direct(db, r, nullptr, known)) {
                     std::unique_ptr<QSqlQuery> own;
                     execute(own, db).finish();
                 }
