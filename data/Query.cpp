@@ -18,6 +18,9 @@
 #include <QSqlRecord>
 #include <QUuid>
 #include <algorithm>
+#include <cerrno>
+#include <sys/random.h>
+#include <utility>
 
 using db::FromEngine;
 using db::RaiseEngine;
@@ -57,6 +60,7 @@ struct Translated {
     QString sql;
     QStringList parameters;
     std::optional<db::ServerStatement> server;
+    bool signIn = false; // calls the server's sign-in function
 };
 
 // The cache's key: the text with what its translation depends on, hashed without
@@ -87,6 +91,7 @@ const Translated& Translate(const QString& local, db::Engine engine)
         cache.clear();
     Translated t{TranslateLocalSql(local, engine), ParameterNames(local), std::nullopt};
     if (engine == db::Engine::Server) {
+        t.signIn = t.sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
         const QString visit = db::RouteVisit(t.sql);
         if (!visit.isEmpty()) {
             t.sql = visit;
@@ -157,6 +162,35 @@ QString ServerAdvice(const QSqlDatabase& db, const QSqlError& e)
     RaiseEngine(e);
 }
 
+// A key no one can guess, as a version 4 UUID's text: from the system's random source, read
+// in blocks (a read per key cost more than the rest of the visit's client work).
+QString RandomKey()
+{
+    thread_local unsigned char pool[1024];
+    thread_local size_t used = sizeof pool;
+    if (used + 16 > sizeof pool) {
+        size_t got = 0;
+        while (got < sizeof pool) {
+            const ssize_t n = ::getrandom(pool + got, sizeof pool - got, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return QUuid::createUuid().toString(QUuid::WithoutBraces);
+            got += size_t(n);
+        }
+        used = 0;
+    }
+    unsigned char* b = pool + used;
+    used += 16;
+    b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40); // version 4
+    b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80); // the RFC 4122 variant
+    const QUuid key = QUuid::fromRfc4122(QByteArrayView(reinterpret_cast<const char*>(b), 16));
+    // Used once: not left in the pool.
+    for (int i = 0; i < 16; ++i)
+        b[i] = 0;
+    return key.toString(QUuid::WithoutBraces);
+}
+
 [[noreturn]] void RaiseLost(const QSqlDatabase& db, const LostConnection& lost)
 {
     if (lost.timedOut)
@@ -179,15 +213,16 @@ QVariant Run(const QSqlDatabase& db, const QString& sql)
 const TQuery::Translation& TQuery::translation(const QString& local, int engine) const
 {
     // Quoted date text is read in the date format of the moment.
-    const QString format = local.contains(QLatin1Char('\'')) ? DateFormat() : QString();
-    if (last_.engine == engine && last_.local == local && last_.dateFormat == format)
+    if (last_.engine == engine && last_.local == local && (!last_.quoted || last_.dateFormat == DateFormat()))
         return last_;
+    const bool quoted = local.contains(QLatin1Char('\''));
     const Translated& t = Translate(local, db::Engine(engine));
-    last_ = Translation{local, engine, format, t.sql, t.parameters, t.server};
+    last_ = Translation{local, engine, quoted, quoted ? DateFormat() : QString(), t.sql, t.parameters, t.server, t.signIn};
     return last_;
 }
 
-bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token) const
+bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token,
+                    const Translation* known) const
 {
     const QString local = SQL->Text();
     if (std::all_of(local.cbegin(), local.cend(), [](QChar c) { return c.isSpace(); }))
@@ -197,7 +232,7 @@ bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::opt
         db = database();
     if (db::EngineOf(db) != db::Engine::Server)
         return false;
-    const Translation& translated = translation(local, int(db::Engine::Server));
+    const Translation& translated = known ? *known : translation(local, int(db::Engine::Server));
     if (!translated.server || !translated.server->Valid())
         return false;
     QVector<QVariant> values;
@@ -214,9 +249,7 @@ bool TQuery::direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::opt
             throw EDatabaseError(errorPrefix() + QStringLiteral("No value for parameter '%1'").arg(name));
         values.append(ToEngine(it->second));
     }
-    QVector<QByteArray> text;
-    QVector<bool> nulls;
-    if (!db::ServerStatement::Values(values, text, nulls))
+    if (!db::ServerStatement::Sendable(values))
         return false;
     if (token) {
         QVariant value;
@@ -299,14 +332,16 @@ void TQuery::Open()
         return;
     // A select may be sent once more on a new connection; the sign-in function only when
     // it cannot have reached the server (it will count failures and hand out a token).
-    const db::Engine engine = db::EngineOf(database());
-    const bool signIn = engine == db::Engine::Server
-                        && Translate(SQL->Text(), engine).sql.contains(QLatin1String(schema::SignInFunction), Qt::CaseInsensitive);
     for (int attempt = 0;; ++attempt) {
-        QSqlDatabase db;
+        // Looked up once per statement: the look checks the server's socket.
+        QSqlDatabase db = database();
+        const db::Engine engine = db::EngineOf(db);
+        // Translated once for the statement (a quoted date asks for the date format).
+        const Translation* known = engine == db::Engine::Server ? &translation(SQL->Text(), int(engine)) : nullptr;
+        const bool signIn = known && known->signIn;
         try {
             std::optional<QVariant> token;
-            openOnce(db, signIn ? &token : nullptr);
+            openOnce(db, signIn ? &token : nullptr, known);
             if (signIn && token)
                 db::KeepSignInToken(db, *token);
             else if (signIn)
@@ -320,10 +355,10 @@ void TQuery::Open()
     }
 }
 
-void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
+void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token, const Translation* known)
 {
     db::ServerStatement::Result server;
-    if (direct(db, server, token)) {
+    if (direct(db, server, token, known)) {
         if (!server.select)
             throw EDatabaseError(errorPrefix() + QStringLiteral("The statement returns no rows"));
         state_ = TDataSetState::dsBrowse;
@@ -383,7 +418,10 @@ void TQuery::openOnce(QSqlDatabase& db, std::optional<QVariant>* token)
 
 void TQuery::ExecSQL()
 {
-    if (db::EngineOf(database()) != db::Engine::Server) {
+    // Looked up once for the first attempt: the look checks the server's socket.
+    QSqlDatabase first = database();
+    if (db::EngineOf(first) != db::Engine::Server) {
+        first = QSqlDatabase();
         QSqlDatabase db;
         std::unique_ptr<QSqlQuery> own;
         Binds binds;
@@ -407,24 +445,28 @@ void TQuery::ExecSQL()
         pendingXid_ = QVariant();
     // One key per visit: one sent again after a lost reply is written once, and so is one
     // that failed unsettled (a deadline) and is made again with the same statement.
-    const bool visit = translation(text, int(db::Engine::Server)).parameters.contains(QLatin1String(db::VisitKeyParameter));
+    // Translated once for the statement (a quoted date asks for the date format).
+    const Translation* known = &translation(text, int(db::Engine::Server));
+    const bool visit = known->parameters.contains(QLatin1String(db::VisitKeyParameter));
     if (!visit || unsettledVisit_ != text)
-        visitKey_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        visitKey_ = RandomKey();
     unsettledVisit_ = visit ? text : QString();
     for (int attempt = 0;; ++attempt) {
-        QSqlDatabase db;
+        // Not held over a retry: the next look may open the connection again.
+        QSqlDatabase db = std::exchange(first, QSqlDatabase());
         try {
             if (visit) {
                 // The server writes a visit once per key: it needs no frame of its own.
                 db::ServerStatement::Result r;
-                if (!direct(db, r)) {
+                if (!direct(db, r, nullptr, known)) {
                     std::unique_ptr<QSqlQuery> own;
                     execute(own, db).finish();
                 }
                 unsettledVisit_.clear();
                 return;
             }
-            db = database();
+            if (!db.isValid())
+                db = database();
             if (!pendingXid_.isNull()) {
                 const QString status =
                     Run(db, QStringLiteral("select txid_status(%1)").arg(pendingXid_.toLongLong())).toString();
@@ -439,7 +481,7 @@ void TQuery::ExecSQL()
             const QVariant xid = Run(db, QStringLiteral("begin; select txid_current()"));
             try {
                 db::ServerStatement::Result r;
-                if (!direct(db, r)) {
+                if (!direct(db, r, nullptr, known)) {
                     std::unique_ptr<QSqlQuery> own;
                     execute(own, db).finish();
                 }

@@ -35,10 +35,12 @@ private:
     struct Translation {
         QString local;
         int engine = -1;
+        bool quoted = false; // holds quoted text, read in the date format of the moment
         QString dateFormat;
         QString sql;
         QStringList parameters;
         std::optional<db::ServerStatement> server; // the server's form run on libpq
+        bool signIn = false;                       // calls the server's sign-in function
     };
     const Translation& translation(const QString& local, int engine) const;
     // The statement to run on the alias's connection (set in `db`) with its values in
@@ -50,11 +52,13 @@ private:
     // Runs the statement on the alias's connection: the kept query or one made in `own`.
     QSqlQuery& execute(std::unique_ptr<QSqlQuery>& own, QSqlDatabase& db) const;
     // `token`: the sign-in token is read in the same message into it, when the way allows.
-    void openOnce(QSqlDatabase& db, std::optional<QVariant>* token = nullptr);
+    // `known`: the statement's translation when already made for this run.
+    void openOnce(QSqlDatabase& db, std::optional<QVariant>* token = nullptr, const Translation* known = nullptr);
     // Runs a server statement on libpq itself into `out` (a failure raised); false when the
     // connection is no server's or a value needs the driver's way. `db` when valid is the
     // connection to use, else the alias's is set in it.
-    bool direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token = nullptr) const;
+    bool direct(QSqlDatabase& db, db::ServerStatement::Result& out, std::optional<QVariant>* token = nullptr,
+                const Translation* known = nullptr) const;
     mutable Translation last_;
     db::SqliteStatement::Columns columns_; // of the last select on the workstation store
     // A server insert whose COMMIT got no answer: its transaction and statement.

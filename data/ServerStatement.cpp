@@ -12,6 +12,8 @@
 #include <QTime>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 namespace db {
 
@@ -119,9 +121,257 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
     }
 }
 
+// How a column's cells are made: whole numbers and dates are read in place, cheaper than
+// comparing them with the cell above; the rest share a value repeated from the row above,
+// and text also one repeated from the same cell of the statement's last run.
+enum class Make : unsigned char { Int, Date, Other, Text };
+
+Make MakeOf(Oid type)
+{
+    switch (type) {
+    case Int2Oid:
+    case Int4Oid:
+        return Make::Int;
+    case DateOid:
+        return Make::Date;
+    case BoolOid:
+    case ByteaOid:
+    case Int8Oid:
+    case OidOid:
+    case XidOid:
+    case CidOid:
+    case Float4Oid:
+    case Float8Oid:
+    case NumericOid:
+    case TimeOid:
+    case TimeTzOid:
+    case TimestampOid:
+    case TimestampTzOid:
+        return Make::Other;
+    default:
+        return Make::Text; // as Cell reads it: TextFromEngine
+    }
+}
+
+// A statement's last result is kept for the next run when it is this small.
+constexpr qsizetype KeptCells = 4096;
+
+bool Digit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A whole number as the server writes an integer (at most ten digits after an optional
+// minus), as QByteArray::toInt reads it; false for any other text, which goes the general
+// way. `t` ends with a zero byte.
+bool Integer(const char* t, int& value)
+{
+    const bool negative = *t == '-';
+    if (negative)
+        ++t;
+    qint64 n = 0;
+    int digits = 0;
+    for (; Digit(*t) && digits < 10; ++t, ++digits)
+        n = n * 10 + (*t - '0');
+    if (*t || digits == 0)
+        return false;
+    n = negative ? -n : n;
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+        return false;
+    value = int(n);
+    return true;
+}
+
+// "YYYY-MM-DD" as the server writes a date in its ISO style; false for any other text
+// (years past 9999, BC, infinity), which goes the general way. `t` ends with a zero byte,
+// read no further than it.
+bool IsoDate(const char* t, QDate& date)
+{
+    for (int i = 0; i < 10; ++i)
+        if (i == 4 || i == 7 ? t[i] != '-' : !Digit(t[i]))
+            return false;
+    if (t[10])
+        return false;
+    const auto number = [t](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i)
+            n = n * 10 + (t[i] - '0');
+        return n;
+    };
+    date = QDate(number(0, 4), number(5, 2), number(8, 2));
+    return date.isValid();
+}
+
+} // namespace
+
+struct ServerStatement::Fields {
+    QByteArrayList names; // as the server names them
+    QVector<Oid> types;
+    QStringList fields;
+    QVector<bool> dates;
+    QVector<Make> make;
+};
+
+struct ServerStatement::LastFields {
+    std::mutex m;
+    std::shared_ptr<const Fields> fields;
+    // The last small result, the fields it was read with and its rows.
+    PGresult* result = nullptr;
+    std::shared_ptr<const Fields> resultFields;
+    QVector<QVector<QVariant>> rows;
+
+    LastFields() = default;
+    LastFields(const LastFields&) = delete;
+    LastFields& operator=(const LastFields&) = delete;
+    ~LastFields()
+    {
+        if (result)
+            pq::Lib().clear(result);
+    }
+};
+
+namespace {
+
+// The last run's result and rows, taken out of `last` while one run reads them.
+struct Previous {
+    PGresult* result = nullptr;
+    QVector<QVector<QVariant>> rows;
+};
+
+Previous TakePrevious(ServerStatement::LastFields* last, const std::shared_ptr<const ServerStatement::Fields>& f)
+{
+    Previous p;
+    if (!last)
+        return p;
+    std::lock_guard<std::mutex> lock(last->m);
+    p.result = std::exchange(last->result, nullptr);
+    p.rows = std::move(last->rows);
+    last->rows = {};
+    const bool same = last->resultFields == f;
+    last->resultFields.reset();
+    if (p.result && !same) {
+        pq::Lib().clear(p.result);
+        p = Previous{};
+    }
+    return p;
+}
+
+// Keeps result `r` (now owned by `last`) and its rows for the next run.
+void KeepPrevious(ServerStatement::LastFields* last, PGresult* r, const std::shared_ptr<const ServerStatement::Fields>& f,
+                  const QVector<QVector<QVariant>>& rows)
+{
+    std::lock_guard<std::mutex> lock(last->m);
+    if (last->result)
+        pq::Lib().clear(last->result);
+    last->result = r;
+    last->resultFields = f;
+    last->rows = rows;
+}
+
+// The fields of result `r`: those kept in `last` when the names and types are the same.
+std::shared_ptr<const ServerStatement::Fields> FieldsOf(const pq::Api& lib, const PGresult* r,
+                                                        ServerStatement::LastFields* last)
+{
+    const int n = lib.nfields(r);
+    std::shared_ptr<const ServerStatement::Fields> kept;
+    if (last) {
+        std::lock_guard<std::mutex> lock(last->m);
+        kept = last->fields;
+    }
+    if (kept && kept->names.size() == n) {
+        bool same = true;
+        for (int i = 0; i < n && same; ++i)
+            same = lib.ftype(r, i) == kept->types[i] && kept->names[i] == lib.fname(r, i);
+        if (same)
+            return kept;
+    }
+    auto made = std::make_shared<ServerStatement::Fields>();
+    // Filled by appending: a sized zeroed vector would call an unfortified memset.
+    for (int i = 0; i < n; ++i) {
+        made->names << QByteArray(lib.fname(r, i));
+        made->types << lib.ftype(r, i);
+        made->fields << QString::fromUtf8(made->names.back());
+        made->dates << schema::IsDateFieldName(made->fields.back());
+        made->make << MakeOf(made->types.back());
+    }
+    if (last) {
+        std::lock_guard<std::mutex> lock(last->m);
+        last->fields = made;
+    }
+    return made;
+}
+
+// The rows of result `r` with `f` its fields; `before` the statement's last result read
+// with the same fields.
+void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fields& f, const Previous& before,
+              ServerStatement::Result& out)
+{
+    const int n = int(f.types.size()), count = lib.ntuples(r);
+    out.rows.clear();
+    out.rows.reserve(count);
+    // The joined tables repeat their values down the rows: a cell that reads as the one
+    // above shares its value instead of making it again.
+    QVector<const char*> above;
+    QVector<int> aboveBytes;
+    above.reserve(n);
+    aboveBytes.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        above << nullptr;
+        aboveBytes << -1;
+    }
+    const Make* make = f.make.constData();
+    const int beforeCount = before.result ? int(qMin(before.rows.size(), qsizetype(lib.ntuples(before.result)))) : 0;
+    for (int row = 0; row < count; ++row) {
+        // Null variants are no zeroed memory: made without a call of memset. Each value is
+        // then made in its cell's place (a null variant's end does nothing): a variant made
+        // aside and moved in is read back before its writes have landed.
+        QVector<QVariant> cells(n);
+        QVariant* cell = cells.data();
+        const QVariant* upper = row > 0 ? std::as_const(out.rows).back().constData() : nullptr;
+        for (int i = 0; i < n; ++i) {
+            // The values end with a zero byte: a number or a date is read without its length.
+            const char* text = lib.getvalue(r, row, i);
+            int value = 0;
+            if (make[i] == Make::Int && Integer(text, value)) {
+                new (cell + i) QVariant(value);
+                continue;
+            }
+            QDate date;
+            if (make[i] == Make::Date && IsoDate(text, date)) {
+                new (cell + i) QVariant(date);
+                continue;
+            }
+            int bytes = lib.getlength(r, row, i);
+            // Only an empty text may be a null.
+            if (bytes == 0 && lib.getisnull(r, row, i))
+                bytes = -2;
+            if (make[i] >= Make::Other && upper && bytes == aboveBytes[i]
+                && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
+                new (cell + i) QVariant(upper[i]);
+                continue;
+            }
+            if (make[i] == Make::Text && bytes > 0 && row < beforeCount
+                && lib.getlength(before.result, row, i) == bytes
+                && std::memcmp(text, lib.getvalue(before.result, row, i), size_t(bytes)) == 0) {
+                new (cell + i) QVariant(before.rows[row][i]);
+                above[i] = text;
+                aboveBytes[i] = bytes;
+                continue;
+            }
+            if (bytes != -2)
+                new (cell + i) QVariant(Cell(lib, r, row, i, f.types[i], f.dates[i]));
+            above[i] = text;
+            aboveBytes[i] = bytes;
+        }
+        out.rows.append(std::move(cells));
+    }
+}
+
 // Reads every result of one statement sent; the last one that returned rows or the first
-// failure is the outcome. False when the connection broke.
-bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, ServerStatement::Result& out)
+// failure is the outcome. False when the connection broke. `last` keeps the fields of the
+// statement's results between runs.
+bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, ServerStatement::Result& out,
+                ServerStatement::LastFields* last = nullptr)
 {
     const pq::Api& lib = pq::Lib();
     bool failed = false;
@@ -137,40 +387,16 @@ bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, S
         const ExecStatusType st = lib.resultStatus(r);
         if (failed) {
         } else if (st == PGRES_TUPLES_OK) {
-            const int n = lib.nfields(r), count = lib.ntuples(r);
+            const std::shared_ptr<const ServerStatement::Fields> f = FieldsOf(lib, r, last);
             out.select = true;
-            out.fields.clear();
-            // Filled by appending: a sized zeroed vector would call an unfortified memset.
-            QVector<Oid> types;
-            QVector<bool> dates;
-            QVector<const char*> above;
-            QVector<int> aboveBytes;
-            for (int i = 0; i < n; ++i) {
-                out.fields << QString::fromUtf8(lib.fname(r, i));
-                types << lib.ftype(r, i);
-                dates << schema::IsDateFieldName(out.fields.back());
-                above << nullptr;
-                aboveBytes << -1;
-            }
-            out.rows.clear();
-            out.rows.reserve(count);
-            // The joined tables repeat their values down the rows: a cell that reads as the
-            // one above shares its value instead of making it again.
-            for (int row = 0; row < count; ++row) {
-                QVector<QVariant> cells(n);
-                QVariant* cell = cells.data();
-                for (int i = 0; i < n; ++i) {
-                    const char* text = lib.getvalue(r, row, i);
-                    const int bytes = lib.getisnull(r, row, i) ? -2 : lib.getlength(r, row, i);
-                    if (row > 0 && bytes == aboveBytes[i] && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
-                        cell[i] = out.rows.back()[i];
-                    } else {
-                        cell[i] = Cell(lib, r, row, i, types[i], dates[i]);
-                        above[i] = text;
-                        aboveBytes[i] = bytes;
-                    }
-                }
-                out.rows.append(std::move(cells));
+            out.fields = f->fields;
+            const Previous before = TakePrevious(last, f);
+            ReadRows(lib, r, *f, before, out);
+            if (before.result)
+                lib.clear(before.result);
+            if (last && qsizetype(lib.ntuples(r)) * f->types.size() <= KeptCells) {
+                KeepPrevious(last, r, f, out.rows);
+                continue;
             }
         } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
             out.select = false;
@@ -188,10 +414,11 @@ bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, S
     return true;
 }
 
-ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock)
+ServerStatement::Result Collect(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock,
+                                ServerStatement::LastFields* last = nullptr)
 {
     ServerStatement::Result out;
-    CollectOne(db, c, clock, out);
+    CollectOne(db, c, clock, out, last);
     return out;
 }
 
@@ -212,6 +439,7 @@ PGconn* Open(const QSqlDatabase& db, ServerStatement::Result& out)
 } // namespace
 
 ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
+    : last_(std::make_shared<LastFields>()), afterLast_(std::make_shared<LastFields>())
 {
     QString text;
     bool cast = false; // after a ':' of "::type"
@@ -237,16 +465,53 @@ ServerStatement::ServerStatement(const QString& sql, const QStringList& names)
     text_ = text.toUtf8();
 }
 
+namespace {
+
+bool IsNull(const QVariant& v)
+{
+    return !v.isValid() || v.isNull();
+}
+
+} // namespace
+
+bool ServerStatement::Sendable(const QVector<QVariant>& values)
+{
+    for (const QVariant& v : values) {
+        if (IsNull(v))
+            continue;
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::QString:
+        case QMetaType::QDate:
+            break;
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ServerStatement::Values(const QVector<QVariant>& values, QVector<QByteArray>& text, QVector<bool>& nulls)
 {
     text.clear();
     nulls.clear();
+    text.reserve(values.size());
+    nulls.reserve(values.size());
     for (int i = 0; i < values.size(); ++i) {
         const QVariant& v = values[i];
-        nulls << (!v.isValid() || v.isNull());
+        nulls << IsNull(v);
         text << QByteArray();
         if (nulls[i])
             continue;
+        // The same types as Sendable.
         switch (v.typeId()) {
         case QMetaType::Bool:
             text[i] = v.toBool() ? "true" : "false";
@@ -284,6 +549,7 @@ ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVect
     QVector<bool> nulls;
     Values(values, text, nulls);
     QVector<const char*> pointers;
+    pointers.reserve(values.size());
     for (int i = 0; i < values.size(); ++i)
         pointers << (nulls[i] ? nullptr : text[i].constData());
     PGconn* c = Open(db, out);
@@ -302,10 +568,10 @@ ServerStatement::Result ServerStatement::Run(const QSqlDatabase& db, const QVect
         return out;
     }
     if (!pipeline)
-        return Collect(db, c, clock);
+        return Collect(db, c, clock, last_.get());
     // Both statements' results, then the end of the message.
     Result second;
-    if (!CollectOne(db, c, clock, out) || !CollectOne(db, c, clock, second) || !Await(db, c, clock)) {
+    if (!CollectOne(db, c, clock, out, last_.get()) || !CollectOne(db, c, clock, second, afterLast_.get()) || !Await(db, c, clock)) {
         if (!out.error.isValid())
             out.error = Failure(lib, c, nullptr);
         return out;

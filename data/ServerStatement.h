@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <memory>
 
 namespace db {
 
@@ -33,6 +34,8 @@ public:
         bool sent = true;    // false: the statement cannot have reached the server
     };
     // The values as text the server reads; false for a value this way does not send.
+    // Sendable tells the same without making the text.
+    static bool Sendable(const QVector<QVariant>& values);
     static bool Values(const QVector<QVariant>& values, QVector<QByteArray>& text, QVector<bool>& nulls);
     // Runs the statement with `values` (as `ToEngine` made them) within the deadline.
     // `after` (no parameters), when given, is sent with it in the same message and its
@@ -42,9 +45,15 @@ public:
     // Runs `sql` (no parameters, one or more statements) and gives the last result.
     static Result Exec(const QSqlDatabase& db, const QByteArray& sql);
 
+    struct Fields;
+    struct LastFields;
+
 private:
     QByteArray text_;
     bool valid_ = true;
+    // The fields of the last result, shared by the statement's copies: made again only
+    // when a result's names or types differ.
+    std::shared_ptr<LastFields> last_, afterLast_;
 };
 
 } // namespace db

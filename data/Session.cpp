@@ -194,7 +194,13 @@ void Release(const QString& name)
 
 QString ConnectionName(const QString& alias)
 {
-    return QStringLiteral("alias:") + alias.toUpper();
+    // Every statement asks for its alias's connection: the last name is kept.
+    thread_local QString lastAlias, lastName;
+    if (alias != lastAlias || lastName.isEmpty()) {
+        lastName = QStringLiteral("alias:") + alias.toUpper();
+        lastAlias = alias;
+    }
+    return lastName;
 }
 
 [[noreturn]] void Raise(const QSqlError& e, const QString& context)
@@ -448,11 +454,10 @@ void CheckServerSchema(const QSqlDatabase& db)
 QSqlDatabase Connection(const QString& alias)
 {
     const QString name = ConnectionName(alias);
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (QSqlDatabase db = QSqlDatabase::database(name, false); db.isValid()) {
         // A server connection that the server ended meanwhile (a restart, a crash, an
         // administrator) is opened again before the action's statement is sent.
-        if (db.isOpen() && !ConnectionLost(db) && Alive(db))
+        if (db.isOpen() && (EngineOf(db) != Engine::Server || (!ConnectionLost(db) && Alive(db))))
             return db;
         db = QSqlDatabase();
         Release(name);
@@ -506,7 +511,9 @@ void KeepSignInToken(const QSqlDatabase& db)
 
 QByteArray SignInTokenSql()
 {
-    return QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+    static const QByteArray sql =
+        QStringLiteral("select current_setting('%1', true)").arg(QLatin1String(schema::TokenSetting)).toUtf8();
+    return sql;
 }
 
 void KeepSignInToken(const QSqlDatabase& db, const QVariant& token)

@@ -3,16 +3,22 @@
 void TStrings::Clear()
 {
     lines_.clear();
+    joined_ = false;
     emit changed();
 }
 
 void TStrings::Add(const QString& line)
 {
     lines_.append(line);
+    joined_ = false;
     emit changed();
 }
 
 QString TStrings::Text() const
 {
-    return lines_.join(QLatin1Char('\n'));
+    if (!joined_) {
+        text_ = lines_.join(QLatin1Char('\n'));
+        joined_ = true;
+    }
+    return text_;
 }

@@ -20,4 +20,7 @@ signals:
 
 private:
     QStringList lines_;
+    // The joined text, kept until the lines change: queries ask for it on every run.
+    mutable QString text_;
+    mutable bool joined_ = false;
 };

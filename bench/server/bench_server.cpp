@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -48,12 +49,45 @@ QString VisitInsert()
 // The statement the server runs for it, with a key of its own each time.
 const char* const kRawVisit = "select uchebnik_visit(md5(random()::text), 1, current_date, 4242)";
 
+// Another student's visits warm the store before any visit is measured.
+constexpr int kWarmStudent = 3;
+
 struct Setup {
     QTemporaryDir dir;
     QString student; // the workstation login's connection string
     QString hash;    // student 1's password hash
+    QString warmHash;
     PGconn* raw = nullptr;
     bool ok = false;
+
+    // A store in use holds visits: on the new, empty visit table every visit's server work
+    // grew with the visits before it until the table's statistics caught up, so whichever
+    // of the two visit benchmarks ran first measured that growth (alone, each holds flat).
+    // Warmed by another student, whose journal no benchmark reads.
+    void WarmVisits(PgCluster& pg, const QString& database)
+    {
+        PGconn* c = PQconnectdb(student.toUtf8().constData());
+        const QByteArray h = warmHash.toUtf8();
+        const char* bind[] = {h.constData()};
+        PQclear(PQexecParams(c, "select 1 from uchebnik_sign_in($1)", 1, nullptr, bind, nullptr, nullptr, 0));
+        const QByteArray visit = QByteArray("select uchebnik_visit(md5(random()::text), ") + QByteArray::number(kWarmStudent)
+            + ", current_date, 4242)";
+        for (int i = 0; i < 3000; ++i) {
+            PGresult* r = PQexec(c, visit.constData());
+            const bool failed = PQresultStatus(r) != PGRES_TUPLES_OK;
+            if (failed)
+                std::fprintf(stderr, "warming visits: %s\n", PQresultErrorMessage(r));
+            PQclear(r);
+            if (failed)
+                break;
+        }
+        PQfinish(c);
+        {
+            QSqlDatabase owner = db::OpenServer(pg.conninfo(database), QStringLiteral("bench-owner"), QStringLiteral("bench"));
+            QSqlQuery(owner).exec(QStringLiteral("vacuum analyze"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-owner"));
+    }
 
     Setup()
     {
@@ -76,6 +110,7 @@ struct Setup {
                                   "select 2, data, otmetka, nn_uroka from jurnal where kod_student <> 2 limit 900"));
             q.exec(QStringLiteral("analyze jurnal"));
             hash = PasswordHasher::ForStore(owner).Hash(SchoolPassword(1));
+            warmHash = PasswordHasher::ForStore(owner).Hash(SchoolPassword(kWarmStudent));
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-owner"));
         std::fprintf(stderr, "school store generated in %.1f s\n", t.elapsed() / 1000.0);
@@ -89,6 +124,8 @@ struct Setup {
         ok = PQstatus(raw) == CONNECTION_OK;
         if (!ok)
             std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(raw));
+        if (ok)
+            WarmVisits(*pg, database);
     }
 };
 
@@ -214,19 +251,32 @@ QList<Statement> Statements()
     };
 }
 
-// Collects the mean real time of every run for the table at the end.
+// Collects the times of every benchmark for the table at the end: the median of the
+// repetitions when there are several (the other aggregates, the spread among them, are no
+// times), else the one run.
 class Collector : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> times, cpu;
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& r : runs)
-            if (!r.error_occurred) {
-                times[r.run_name.function_name] = r.GetAdjustedRealTime();
-                cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
-            }
+        for (const Run& r : runs) {
+            if (r.error_occurred)
+                continue;
+            const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
+            if (r.run_type == Run::RT_Aggregate && !median)
+                continue;
+            if (!median && medians_.count(r.run_name.function_name))
+                continue;
+            if (median)
+                medians_.insert(r.run_name.function_name);
+            times[r.run_name.function_name] = r.GetAdjustedRealTime();
+            cpu[r.run_name.function_name] = r.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
+
+private:
+    std::set<std::string> medians_;
 };
 
 } // namespace
