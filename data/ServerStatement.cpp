@@ -13,7 +13,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <utility>
 
 namespace db {
 
@@ -122,9 +121,8 @@ QVariant Cell(const pq::Api& lib, const PGresult* r, int row, int column, Oid ty
 }
 
 // How a column's cells are made: whole numbers and dates are read in place, cheaper than
-// comparing them with the cell above; the rest share a value repeated from the row above,
-// and text also one repeated from the same cell of the statement's last run.
-enum class Make : unsigned char { Int, Date, Other, Text };
+// comparing them with the cell above; the rest share a value repeated from the row above.
+enum class Make : unsigned char { Int, Date, Other };
 
 Make MakeOf(Oid type)
 {
@@ -134,27 +132,10 @@ Make MakeOf(Oid type)
         return Make::Int;
     case DateOid:
         return Make::Date;
-    case BoolOid:
-    case ByteaOid:
-    case Int8Oid:
-    case OidOid:
-    case XidOid:
-    case CidOid:
-    case Float4Oid:
-    case Float8Oid:
-    case NumericOid:
-    case TimeOid:
-    case TimeTzOid:
-    case TimestampOid:
-    case TimestampTzOid:
-        return Make::Other;
     default:
-        return Make::Text; // as Cell reads it: TextFromEngine
+        return Make::Other;
     }
 }
-
-// A statement's last result is kept for the next run when it is this small.
-constexpr qsizetype KeptCells = 4096;
 
 bool Digit(char c)
 {
@@ -215,58 +196,9 @@ struct ServerStatement::Fields {
 struct ServerStatement::LastFields {
     std::mutex m;
     std::shared_ptr<const Fields> fields;
-    // The last small result, the fields it was read with and its rows.
-    PGresult* result = nullptr;
-    std::shared_ptr<const Fields> resultFields;
-    QVector<QVector<QVariant>> rows;
-
-    LastFields() = default;
-    LastFields(const LastFields&) = delete;
-    LastFields& operator=(const LastFields&) = delete;
-    ~LastFields()
-    {
-        if (result)
-            pq::Lib().clear(result);
-    }
 };
 
 namespace {
-
-// The last run's result and rows, taken out of `last` while one run reads them.
-struct Previous {
-    PGresult* result = nullptr;
-    QVector<QVector<QVariant>> rows;
-};
-
-Previous TakePrevious(ServerStatement::LastFields* last, const std::shared_ptr<const ServerStatement::Fields>& f)
-{
-    Previous p;
-    if (!last)
-        return p;
-    std::lock_guard<std::mutex> lock(last->m);
-    p.result = std::exchange(last->result, nullptr);
-    p.rows = std::move(last->rows);
-    last->rows = {};
-    const bool same = last->resultFields == f;
-    last->resultFields.reset();
-    if (p.result && !same) {
-        pq::Lib().clear(p.result);
-        p = Previous{};
-    }
-    return p;
-}
-
-// Keeps result `r` (now owned by `last`) and its rows for the next run.
-void KeepPrevious(ServerStatement::LastFields* last, PGresult* r, const std::shared_ptr<const ServerStatement::Fields>& f,
-                  const QVector<QVector<QVariant>>& rows)
-{
-    std::lock_guard<std::mutex> lock(last->m);
-    if (last->result)
-        pq::Lib().clear(last->result);
-    last->result = r;
-    last->resultFields = f;
-    last->rows = rows;
-}
 
 // The fields of result `r`: those kept in `last` when the names and types are the same.
 std::shared_ptr<const ServerStatement::Fields> FieldsOf(const pq::Api& lib, const PGresult* r,
@@ -301,10 +233,8 @@ std::shared_ptr<const ServerStatement::Fields> FieldsOf(const pq::Api& lib, cons
     return made;
 }
 
-// The rows of result `r` with `f` its fields; `before` the statement's last result read
-// with the same fields.
-void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fields& f, const Previous& before,
-              ServerStatement::Result& out)
+// The rows of result `r` with `f` its fields.
+void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fields& f, ServerStatement::Result& out)
 {
     const int n = int(f.types.size()), count = lib.ntuples(r);
     out.rows.clear();
@@ -320,7 +250,6 @@ void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fiel
         aboveBytes << -1;
     }
     const Make* make = f.make.constData();
-    const int beforeCount = before.result ? int(qMin(before.rows.size(), qsizetype(lib.ntuples(before.result)))) : 0;
     for (int row = 0; row < count; ++row) {
         // Null variants are no zeroed memory: made without a call of memset. Each value is
         // then made in its cell's place (a null variant's end does nothing): a variant made
@@ -345,17 +274,9 @@ void ReadRows(const pq::Api& lib, const PGresult* r, const ServerStatement::Fiel
             // Only an empty text may be a null.
             if (bytes == 0 && lib.getisnull(r, row, i))
                 bytes = -2;
-            if (make[i] >= Make::Other && upper && bytes == aboveBytes[i]
+            if (make[i] == Make::Other && upper && bytes == aboveBytes[i]
                 && (bytes <= 0 || std::memcmp(text, above[i], size_t(bytes)) == 0)) {
                 new (cell + i) QVariant(upper[i]);
-                continue;
-            }
-            if (make[i] == Make::Text && bytes > 0 && row < beforeCount
-                && lib.getlength(before.result, row, i) == bytes
-                && std::memcmp(text, lib.getvalue(before.result, row, i), size_t(bytes)) == 0) {
-                new (cell + i) QVariant(before.rows[row][i]);
-                above[i] = text;
-                aboveBytes[i] = bytes;
                 continue;
             }
             if (bytes != -2)
@@ -390,14 +311,7 @@ bool CollectOne(const QSqlDatabase& db, PGconn* c, const QElapsedTimer& clock, S
             const std::shared_ptr<const ServerStatement::Fields> f = FieldsOf(lib, r, last);
             out.select = true;
             out.fields = f->fields;
-            const Previous before = TakePrevious(last, f);
-            ReadRows(lib, r, *f, before, out);
-            if (before.result)
-                lib.clear(before.result);
-            if (last && qsizetype(lib.ntuples(r)) * f->types.size() <= KeptCells) {
-                KeepPrevious(last, r, f, out.rows);
-                continue;
-            }
+            ReadRows(lib, r, *f, out);
         } else if (st == PGRES_COMMAND_OK || st == PGRES_EMPTY_QUERY) {
             out.select = false;
             out.fields.clear();

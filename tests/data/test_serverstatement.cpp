@@ -55,8 +55,15 @@ Outcome ByDriver(const QSqlDatabase& db, const QString& sql, const Params& param
     return out;
 }
 
-Outcome Run(const QSqlDatabase& db, const db::ServerStatement& st, const QVector<QVariant>& values)
+Outcome Direct(const QSqlDatabase& db, const QString& sql, const Params& params)
 {
+    QStringList names;
+    QVector<QVariant> values;
+    for (const auto& p : params) {
+        names << p.first;
+        values << db::ToEngine(p.second);
+    }
+    const db::ServerStatement st(sql, names);
     Outcome out;
     if (!st.Valid()) {
         out.error = QStringLiteral("not taken");
@@ -73,32 +80,6 @@ Outcome Run(const QSqlDatabase& db, const db::ServerStatement& st, const QVector
     for (const auto& row : r.rows)
         out.rows << QVariantList(row.cbegin(), row.cend());
     return out;
-}
-
-Outcome Direct(const QSqlDatabase& db, const QString& sql, const Params& params)
-{
-    QStringList names;
-    QVector<QVariant> values;
-    for (const auto& p : params) {
-        names << p.first;
-        values << db::ToEngine(p.second);
-    }
-    return Run(db, db::ServerStatement(sql, names), values);
-}
-
-void Same(const Outcome& direct, const Outcome& driver)
-{
-    QCOMPARE(direct.error, driver.error);
-    QCOMPARE(direct.code, driver.code);
-    QCOMPARE(direct.select, driver.select);
-    QCOMPARE(direct.fields, driver.fields);
-    QCOMPARE(direct.rows.size(), driver.rows.size());
-    for (int r = 0; r < driver.rows.size(); ++r)
-        for (int c = 0; c < driver.fields.size(); ++c) {
-            const QVariant a = direct.rows[r][c], b = driver.rows[r][c];
-            QVERIFY2(a.typeId() == b.typeId() && a == b,
-                     qPrintable(QStringLiteral("row %1 %2: %3, driver %4").arg(r).arg(driver.fields[c], Show(a), Show(b))));
-        }
 }
 
 } // namespace
@@ -161,36 +142,19 @@ private slots:
         QFETCH(Params, params);
         QSqlQuery(db_).exec(QStringLiteral("create or replace function uc_fail(m text) returns int language plpgsql as "
                                            "$$ begin raise exception using errcode = 'UC009', message = m; end $$"));
-        Same(Direct(db_, sql, params), ByDriver(db_, sql, params));
-    }
-
-    // A statement run again (and its copy, as the queries hold one) after its rows changed
-    // under it: the values kept from the last run and from the row above are no stale ones.
-    void runAgainAfterChanges()
-    {
-        QSqlQuery q(db_);
-        QVERIFY(q.exec(QStringLiteral("create table again(id integer, t text, d date, n integer, x numeric)")));
-        QVERIFY(q.exec(QStringLiteral("insert into again values (1, 'Один', '2026-12-25', 5, 1.5), (2, 'Один', '2026-12-25', 5, 1.5), "
-                                      "(3, 'Два', null, null, null), (4, '', '0044-03-15 BC', -7, 2)")));
-        const QString sql = QStringLiteral("select * from again order by id");
-        const db::ServerStatement st(sql, {});
-        Same(Run(db_, st, {}), ByDriver(db_, sql, {}));
-        const char* const changes[] = {
-            "update again set t = 'Один!' where id = 1",
-            "update again set t = null where id = 2",
-            "update again set t = 'Три', d = '2026-02-28', n = 2147483647 where id = 3",
-            "update again set t = 'Два' where id = 4",
-            "delete from again where id = 1",
-            "insert into again values (0, 'Два', 'infinity', -2147483648, 0)",
-            "alter table again alter column n type bigint",
-            "alter table again rename column t to tema",
-        };
-        for (const char* change : changes) {
-            QVERIFY2(q.exec(QString::fromLatin1(change)), change);
-            Same(Run(db_, st, {}), ByDriver(db_, sql, {}));
-            const db::ServerStatement copy = st;
-            Same(Run(db_, copy, {}), ByDriver(db_, sql, {}));
-        }
+        const Outcome driver = ByDriver(db_, sql, params);
+        const Outcome direct = Direct(db_, sql, params);
+        QCOMPARE(direct.error, driver.error);
+        QCOMPARE(direct.code, driver.code);
+        QCOMPARE(direct.select, driver.select);
+        QCOMPARE(direct.fields, driver.fields);
+        QCOMPARE(direct.rows.size(), driver.rows.size());
+        for (int r = 0; r < driver.rows.size(); ++r)
+            for (int c = 0; c < driver.fields.size(); ++c) {
+                const QVariant a = direct.rows[r][c], b = driver.rows[r][c];
+                QVERIFY2(a.typeId() == b.typeId() && a == b,
+                         qPrintable(QStringLiteral("row %1 %2: %3, driver %4").arg(r).arg(driver.fields[c], Show(a), Show(b))));
+            }
     }
 
     void cleanupTestCase()
