@@ -386,30 +386,49 @@ bool IsNull(const QVariant& v)
     return !v.isValid() || v.isNull();
 }
 
+// The text a value is sent as, written to `text` when given; false for a type that is not
+// sent as text (binary values and the rest go the driver's way).
+bool AsText(const QVariant& v, QByteArray* text)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        if (text)
+            *text = v.toBool() ? "true" : "false";
+        return true;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        if (text)
+            *text = v.toByteArray();
+        return true;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        if (text)
+            *text = QByteArray::number(v.toDouble(), 'g', 17);
+        return true;
+    case QMetaType::QString:
+        if (text)
+            *text = v.toString().toUtf8();
+        return true;
+    case QMetaType::QDate:
+        if (text)
+            *text = v.toDate().toString(Qt::ISODate).toLatin1();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool ServerStatement::Sendable(const QVector<QVariant>& values)
 {
-    for (const QVariant& v : values) {
-        if (IsNull(v))
-            continue;
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::QString:
-        case QMetaType::QDate:
-            break;
-        default:
+    for (const QVariant& v : values)
+        if (!IsNull(v) && !AsText(v, nullptr))
             return false;
-        }
-    }
     return true;
 }
 
@@ -423,34 +442,8 @@ bool ServerStatement::Values(const QVector<QVariant>& values, QVector<QByteArray
         const QVariant& v = values[i];
         nulls << IsNull(v);
         text << QByteArray();
-        if (nulls[i])
-            continue;
-        // The same types as Sendable.
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            text[i] = v.toBool() ? "true" : "false";
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-            text[i] = v.toByteArray();
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            text[i] = QByteArray::number(v.toDouble(), 'g', 17);
-            break;
-        case QMetaType::QString:
-            text[i] = v.toString().toUtf8();
-            break;
-        case QMetaType::QDate:
-            text[i] = v.toDate().toString(Qt::ISODate).toLatin1();
-            break;
-        default:
-            return false; // binary values and the rest go the driver's way
-        }
+        if (!nulls[i] && !AsText(v, &text[i]))
+            return false;
     }
     return true;
 }
