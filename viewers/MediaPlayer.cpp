@@ -61,9 +61,9 @@ bool TMediaPlayer::eventFilter(QObject* watched, QEvent* e)
     if (watched == shownWatch_ && e->type() == QEvent::Show) {
         shownWatch_->removeEventFilter(this);
         shownWatch_ = nullptr;
-        // Not at once: the window's first paint compiles its GL shaders on the GUI thread,
-        // each compile taking the system loader's lock, which the helper's loading holds for
-        // up to tens of milliseconds per library.
+        // Not at once: the window's first paint loads libraries on the GUI thread, each load
+        // taking the system loader's lock, which the helper's loading holds for up to tens
+        // of milliseconds per library.
         QTimer::singleShot(PrepareDelayMs, this, [] { PrepareMediaEngine(); });
     }
     return QWidget::eventFilter(watched, e);
@@ -97,7 +97,9 @@ void TMediaPlayer::ensureBackend()
 {
     if (backend_)
         return;
-    MakeSharedGlContext(); // the picture shares GL with the page views
+    // The page views' shared GL context comes before any context the media library makes
+    // (it is there already once a page view has been made; the picture itself needs no GL).
+    MakeSharedGlContext();
     // One video widget for the whole run: a second one in a process may get no frames.
     backend_.reset(CreateMediaBackend(this, display_ ? display_.data() : this));
     if (!backend_)
